@@ -1,0 +1,266 @@
+// Endpoint rules of the game's web server.
+#include "game_service.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "common/form_body.h"
+#include "rules.h"
+
+namespace server {
+namespace {
+
+const std::string kError = "Error";
+
+// The game sends its fields in one fixed order per endpoint, password first. Anything else (a field
+// missing, added, repeated or moved) is not the game and is refused before a value is read.
+template <size_t N>
+std::optional<std::array<std::string_view, N>> read_fields(std::string_view body, const Settings& settings,
+                                                           const std::array<std::string_view, N>& names) {
+    auto fields = common::parse_form_body(body);
+    if (fields.size() != N + 1 || fields[0].name != "password") return std::nullopt;
+    for (size_t i = 0; i < N; ++i) {
+        if (fields[i + 1].name != names[i]) return std::nullopt;
+    }
+    if (!constant_time_equal(fields[0].value, settings.password)) return std::nullopt;
+    std::array<std::string_view, N> values;
+    for (size_t i = 0; i < N; ++i) values[i] = fields[i + 1].value;
+    return values;
+}
+
+}  // namespace
+
+int64_t system_clock_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t random_player_id() {
+    while (true) {
+        uint64_t v = 0;
+        if (getrandom(&v, sizeof v, 0) != ssize_t(sizeof v)) continue;
+        v &= kMaxNumber;
+        if (v != 0) return v;
+    }
+}
+
+GameService::GameService(const Settings& settings, Storage& storage, Clock clock, IdSource ids)
+    : settings_(settings), storage_(storage), clock_(std::move(clock)), ids_(std::move(ids)) {}
+
+int64_t GameService::current_season() const {
+    return season_at(clock_(), settings_.season_start, settings_.season_days * 86400);
+}
+
+std::optional<std::string> GameService::handle(std::string_view endpoint, std::string_view body) {
+    using Handler = std::string (GameService::*)(std::string_view);
+    static const std::pair<std::string_view, Handler> routes[] = {
+        {"InicioDeSesion.php", &GameService::login},
+        {"MejoresPuntajes.php", &GameService::leaderboard},
+        {"RegistrarDatos.php", &GameService::event_record},
+        {"RegistrarNivel.php", &GameService::level_result},
+        {"TiempoParaRecompensa.php", &GameService::gift_timer},
+        {"NuevoTiempoRecompensa.php", &GameService::gift_claim},
+    };
+    for (const auto& [name, handler] : routes) {
+        if (name != endpoint) continue;
+        try {
+            return (this->*handler)(body);
+        } catch (const std::exception& e) {
+            // The body is not logged: it holds the password.
+            std::fprintf(stderr, "runner-server: %.*s failed: %s\n", int(endpoint.size()), endpoint.data(), e.what());
+            return kError;
+        }
+    }
+    return std::nullopt;
+}
+
+Player GameService::find_or_create(Transaction& tx, uint64_t id, int64_t now, int64_t season) {
+    if (id != 0) {
+        if (auto p = tx.find_player(id)) return *p;
+    }
+    Player p;
+    p.season = season;
+    p.created_at = now;
+    p.last_seen = now;
+    // An id the server does not know (its database was restored, say) is taken over as it stands: the
+    // game never replaces a saved id, so refusing it would lock that player out for good.
+    p.id = id;
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        if (id == 0) p.id = ids_();
+        if (p.id == 0 || p.id > kMaxNumber) throw StorageError("the id source gave an id out of range");
+        if (tx.insert_player(p)) return p;
+        if (id != 0) {
+            // Another process created it a moment ago.
+            if (auto again = tx.find_player(id)) return *again;
+        }
+    }
+    throw StorageError("no free player id found");
+}
+
+std::string GameService::login(std::string_view body) {
+    auto f = read_fields<3>(body, settings_, {"ID", "Moneda", "Version"});
+    if (!f) return kError;
+    auto id = parse_decimal((*f)[0]);
+    auto coins = parse_decimal((*f)[1]);
+    if (!id || !coins || !parse_version((*f)[2])) return kError;
+    std::string version((*f)[2]);
+
+    int64_t now = clock_();
+    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    std::string reply;
+    storage_.transact([&](Transaction& tx) {
+        Player p = find_or_create(tx, *id, now, season);
+        if (p.banned) {
+            reply = "BAN";
+            return;
+        }
+        bool reset = p.season < season;
+        if (reset) p.season = season;
+        p.coins = *coins;
+        p.version = version;
+        p.last_seen = now;
+        tx.update_player(p);
+        // Flag 1: "0" = this version must update; flag 2 is not read by the game; flag 3: "1" = the
+        // season score restarts.
+        reply = std::to_string(p.id) + "_" + (version_must_update(settings_, version) ? "0" : "1") + "1" +
+                (reset ? "1" : "0");
+    });
+    return reply;
+}
+
+std::string GameService::leaderboard(std::string_view body) {
+    auto f = read_fields<6>(body, settings_,
+                            {"ID", "Puntaje", "NombreDeJugador", "Accesorio1", "TotalAccesorios", "TotalPuntajes"});
+    if (!f) return kError;
+    auto id = parse_decimal((*f)[0]);
+    auto score = parse_decimal((*f)[1]);
+    auto name = parse_player_name((*f)[2]);
+    auto skin = parse_decimal((*f)[3]);
+    auto accessories = parse_decimal((*f)[4]);
+    auto wanted = parse_decimal((*f)[5]);
+    // Each entry of the reply carries exactly the accessories posted, and the table stores one.
+    if (!id || !score || !name || !skin || !is_known_skin(*skin) || accessories != 1u || !wanted) return kError;
+    uint64_t limit = std::min(*wanted, settings_.leaderboard_max_rows);
+
+    int64_t now = clock_();
+    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    std::string reply;
+    storage_.transact([&](Transaction& tx) {
+        Player p = find_or_create(tx, *id, now, season);
+        if (p.banned) {
+            reply = "BAN";
+            return;
+        }
+        bool reset = p.season < season;
+        if (reset) p.season = season;
+        p.last_seen = now;
+        tx.update_player(p);
+
+        // A post that brings the reset flag carries the total of the season that has ended; the game
+        // zeroes it on this reply, so the new season starts from 0 here too.
+        uint64_t total = reset ? 0 : *score;
+        ScoreRow row{p.id, *name, total, *skin, now};
+        if (auto old = tx.find_score(season, p.id); old && old->score == total) row.reached_at = old->reached_at;
+        tx.put_score(season, row, false);
+        uint64_t position = tx.count_ahead(season, row) + 1;
+
+        reply = std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(position) + "-";
+        for (const auto& r : tx.top(season, limit)) {
+            reply += r.name + "," + std::to_string(r.score) + "," + std::to_string(r.skin) + "|";
+        }
+    });
+    return reply;
+}
+
+std::string GameService::event_record(std::string_view body) {
+    auto f = read_fields<3>(body, settings_, {"ID", "Tabla", "Moneda"});
+    if (!f) return kError;
+    auto max_code = max_event_code((*f)[1]);
+    if (!max_code) return kError;
+    auto code = parse_decimal((*f)[0], *max_code);
+    auto coins = parse_decimal((*f)[2]);
+    if (!code || *code == 0 || !coins) return kError;
+    int64_t now = clock_();
+    storage_.transact([&](Transaction& tx) { tx.add_event_record(now, (*f)[1], *code, *coins); }, Commit::relaxed);
+    return "1";
+}
+
+std::string GameService::level_result(std::string_view body) {
+    auto f = read_fields<2>(body, settings_, {"ID", "Resultado"});
+    if (!f) return kError;
+    // Levels are 16-bit in the save file; passing the last one reports one more.
+    auto level = parse_decimal((*f)[0], 65536);
+    auto result = parse_decimal((*f)[1], 1);
+    if (!level || *level == 0 || !result) return kError;
+    int64_t now = clock_();
+    storage_.transact([&](Transaction& tx) { tx.add_level_result(now, *level, *result); }, Commit::relaxed);
+    return "1";
+}
+
+std::string GameService::gift_timer(std::string_view body) {
+    auto f = read_fields<1>(body, settings_, {"ID"});
+    if (!f) return kError;
+    auto id = parse_decimal((*f)[0]);
+    // The game asks only once it has an id.
+    if (!id || *id == 0) return kError;
+    int64_t now = clock_();
+    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    std::string reply;
+    storage_.transact([&](Transaction& tx) {
+        Player p = find_or_create(tx, *id, now, season);
+        if (p.banned) {
+            reply = kError;
+            return;
+        }
+        int64_t since = now - p.gift_claimed_at;
+        if (!p.gift_claimed || since >= settings_.gift_interval) {
+            reply = "0";
+        } else {
+            // "0" would mean the gift is due: within the claim's own second (or if the clock stepped
+            // back) the answer is 1, the nearest true one.
+            reply = std::to_string(std::max<int64_t>(since, 1));
+        }
+    });
+    return reply;
+}
+
+std::string GameService::gift_claim(std::string_view body) {
+    auto f = read_fields<1>(body, settings_, {"ID"});
+    if (!f) return kError;
+    auto id = parse_decimal((*f)[0]);
+    if (!id || *id == 0) return kError;
+    int64_t now = clock_();
+    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    std::string reply;
+    storage_.transact([&](Transaction& tx) {
+        Player p = find_or_create(tx, *id, now, season);
+        int64_t since = now - p.gift_claimed_at;
+        if (p.banned) {
+            reply = "0";
+            return;
+        }
+        if (!p.gift_claimed || since >= settings_.gift_interval) {
+            p.gift_extras = 0;
+        } else if (p.gift_extras < settings_.gift_advert_spins && since < settings_.gift_extra_window) {
+            // An advert spin of the wheel that is still open: refusing it would leave the player on a
+            // wheel whose close button stays disabled.
+            ++p.gift_extras;
+        } else {
+            reply = "0";
+            return;
+        }
+        p.gift_claimed = true;
+        p.gift_claimed_at = now;
+        p.last_seen = now;
+        tx.update_player(p);
+        reply = "1";
+    });
+    return reply;
+}
+
+}  // namespace server

@@ -1,0 +1,202 @@
+// The PostgreSQL engine: a pool of connections, each with the statements prepared once. Several
+// server processes may share the database; a row lock on the player (SELECT ... FOR UPDATE) keeps two
+// requests for one player from interleaving, whichever process serves them.
+#include <pqxx/pqxx>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "schema.h"
+#include "storage.h"
+
+namespace server {
+namespace {
+
+// Names of the prepared statements on every connection.
+struct Prepared {
+    const char* name;
+    std::string_view sql;
+};
+const std::string kSelectPlayerForUpdate = std::string(sql::kSelectPlayerColumns) + " FOR UPDATE";
+const Prepared kPrepared[] = {
+    {"find_player", kSelectPlayerForUpdate},
+    {"insert_player", sql::kInsertPlayer},
+    {"update_player", sql::kUpdatePlayer},
+    {"find_score", sql::kFindScore},
+    {"put_score", sql::kPutScore},
+    {"count_higher", sql::kCountHigher},
+    {"count_tied_ahead", sql::kCountTiedAhead},
+    {"top", sql::kTop},
+    {"set_hidden", sql::kSetHidden},
+    {"add_event", sql::kAddEvent},
+    {"add_level", sql::kAddLevel},
+};
+
+// Values go to libpq as text; the server keeps every number below 2^53, so int64 holds them all.
+int64_t n(uint64_t v) { return int64_t(v); }
+int64_t n(bool v) { return v ? 1 : 0; }
+
+class PgTransaction : public Transaction {
+public:
+    explicit PgTransaction(pqxx::work& w) : w_(w) {}
+
+    std::optional<Player> find_player(uint64_t id) override {
+        auto r = w_.exec_prepared("find_player", n(id));
+        if (r.empty()) return std::nullopt;
+        const auto& row = r[0];
+        Player p;
+        p.id = row[0].as<uint64_t>();
+        p.banned = row[1].as<int64_t>() != 0;
+        p.season = row[2].as<int64_t>();
+        p.coins = row[3].as<uint64_t>();
+        p.version = row[4].as<std::string>();
+        p.created_at = row[5].as<int64_t>();
+        p.last_seen = row[6].as<int64_t>();
+        p.gift_claimed = row[7].as<int64_t>() != 0;
+        p.gift_claimed_at = row[8].as<int64_t>();
+        p.gift_extras = row[9].as<int64_t>();
+        return p;
+    }
+    bool insert_player(const Player& p) override {
+        auto r = w_.exec_prepared("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
+                                  p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+        return r.affected_rows() == 1;
+    }
+    void update_player(const Player& p) override {
+        w_.exec_prepared("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
+                         n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+    }
+    std::optional<ScoreRow> find_score(int64_t season, uint64_t player_id) override {
+        auto r = w_.exec_prepared("find_score", season, n(player_id));
+        if (r.empty()) return std::nullopt;
+        return row_of(r[0]);
+    }
+    void put_score(int64_t season, const ScoreRow& r, bool hidden) override {
+        w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at, n(hidden));
+    }
+    uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
+        auto higher = w_.exec_prepared("count_higher", season, n(r.score));
+        auto tied = w_.exec_prepared("count_tied_ahead", season, n(r.score), r.reached_at, n(r.player_id));
+        return higher[0][0].as<uint64_t>() + tied[0][0].as<uint64_t>();
+    }
+    std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
+        std::vector<ScoreRow> rows;
+        for (const auto& row : w_.exec_prepared("top", season, n(limit))) rows.push_back(row_of(row));
+        return rows;
+    }
+    void set_scores_hidden(uint64_t player_id, bool hidden) override {
+        w_.exec_prepared("set_hidden", n(player_id), n(hidden));
+    }
+    void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override {
+        w_.exec_prepared("add_event", at, std::string(category), n(code), n(coins));
+    }
+    void add_level_result(int64_t at, uint64_t level, uint64_t result) override {
+        w_.exec_prepared("add_level", at, n(level), n(result));
+    }
+
+private:
+    static ScoreRow row_of(const pqxx::row& row) {
+        return {row[0].as<uint64_t>(), row[1].as<std::string>(), row[2].as<uint64_t>(), row[3].as<uint64_t>(),
+                row[4].as<int64_t>()};
+    }
+    pqxx::work& w_;
+};
+
+class PostgresStorage : public Storage {
+public:
+    PostgresStorage(const std::string& url, size_t connections) : url_(url), slots_(connections ? connections : 1) {
+        try {
+            auto first = connect();
+            migrate(*first);
+            slots_[0] = std::move(first);
+        } catch (const pqxx::failure& e) {
+            throw StorageError(std::string("PostgreSQL: ") + e.what());
+        }
+        for (size_t i = 0; i < slots_.size(); ++i) free_.push_back(i);
+    }
+
+    void transact(const std::function<void(Transaction&)>& work, Commit commit) override {
+        size_t slot = acquire();
+        try {
+            if (!slots_[slot] || !slots_[slot]->is_open()) slots_[slot] = connect();
+            pqxx::work w(*slots_[slot]);
+            if (commit == Commit::relaxed) w.exec0("SET LOCAL synchronous_commit TO OFF");
+            PgTransaction tx(w);
+            work(tx);
+            w.commit();
+        } catch (const pqxx::broken_connection& e) {
+            // Reconnect on the next use of this slot: the database may have restarted.
+            slots_[slot].reset();
+            release(slot);
+            throw StorageError(std::string("PostgreSQL connection lost: ") + e.what());
+        } catch (const pqxx::failure& e) {
+            release(slot);
+            throw StorageError(std::string("PostgreSQL: ") + e.what());
+        } catch (...) {
+            release(slot);
+            throw;
+        }
+        release(slot);
+    }
+
+private:
+    std::unique_ptr<pqxx::connection> connect() {
+        auto c = std::make_unique<pqxx::connection>(url_);
+        for (const auto& p : kPrepared) c->prepare(p.name, std::string(p.sql));
+        return c;
+    }
+
+    void migrate(pqxx::connection& c) {
+        pqxx::work w(c);
+        // Several processes may start at once on an empty database; one migrates, the others wait.
+        w.exec0("SELECT pg_advisory_xact_lock(7305120)");
+        w.exec0("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        auto r = w.exec("SELECT version FROM schema_version");
+        int64_t version = 0;
+        if (r.empty()) {
+            w.exec0("INSERT INTO schema_version (version) VALUES (0)");
+        } else {
+            version = r[0][0].as<int64_t>();
+        }
+        const auto& steps = schema_migrations();
+        if (version > int64_t(steps.size())) {
+            throw StorageError("the database was made by a newer server (schema " + std::to_string(version) + ")");
+        }
+        for (size_t i = size_t(version); i < steps.size(); ++i) {
+            for (auto sql : steps[i]) w.exec0(std::string(sql));
+            w.exec0("UPDATE schema_version SET version = " + std::to_string(i + 1));
+        }
+        w.commit();
+    }
+
+    size_t acquire() {
+        std::unique_lock lock(mutex_);
+        available_.wait(lock, [&] { return !free_.empty(); });
+        size_t slot = free_.back();
+        free_.pop_back();
+        return slot;
+    }
+    void release(size_t slot) {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(slot);
+        }
+        available_.notify_one();
+    }
+
+    std::string url_;
+    std::vector<std::unique_ptr<pqxx::connection>> slots_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<size_t> free_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> open_postgres(const std::string& url, size_t connections) {
+    return std::make_unique<PostgresStorage>(url, connections);
+}
+
+}  // namespace server
