@@ -16,7 +16,8 @@ namespace rt {
 
 // ---- ByteBuffer ----
 
-ByteBuffer::ByteBuffer(std::vector<std::uint8_t> head, std::uint64_t size) : head_(std::move(head)), size_(size) {
+ByteBuffer::ByteBuffer(std::vector<std::uint8_t> head, std::uint64_t size)
+    : head_(std::move(head)), size_(size) {
     if (head_.size() > size_) head_.resize(size_);
 }
 
@@ -74,8 +75,8 @@ bool ByteBuffer::write_bytes(std::uint64_t offset, std::span<const std::uint8_t>
     if (end > head_.size()) {
         // Zeros past the head are already there; only grow the head for bytes that carry something.
         const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t b) { return b != 0; });
-        const std::uint64_t needed = offset + static_cast<std::uint64_t>(bytes.rend() - last);
-        if (needed > head_.size()) head_.resize(needed, 0);
+        const auto carrying = static_cast<std::uint64_t>(bytes.rend() - last);
+        if (carrying > 0 && offset + carrying > head_.size()) head_.resize(offset + carrying, 0);
     }
     const std::uint64_t stop = std::min<std::uint64_t>(end, head_.size());
     for (std::uint64_t at = offset; at < stop; ++at) head_[at] = bytes[at - offset];
@@ -106,6 +107,7 @@ bool ByteBuffer::write_u64(std::uint64_t offset, std::uint64_t value) {
 }
 
 bool ByteBuffer::write_text(std::uint64_t offset, std::size_t slot_size, std::string_view text) {
+    if (!fits(offset, slot_size)) return false;
     if (text.size() >= slot_size || text.find('\0') != std::string_view::npos) return false;
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     bytes.push_back(0);
@@ -161,7 +163,7 @@ off_t end_of_data(int fd, off_t size) {
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -176,7 +178,7 @@ public:
         return ::close(fd) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -197,7 +199,9 @@ DiskStorage::~DiskStorage() {
     if (dir_fd_ >= 0) ::close(dir_fd_);
 }
 
-std::string DiskStorage::temporary_name(std::string_view name) { return std::string(name) + ".tmp"; }
+std::string DiskStorage::temporary_name(std::string_view name) {
+    return std::string(name) + ".tmp";
+}
 
 bool DiskStorage::exists(std::string_view name) {
     if (!is_open()) return fail("storage folder is not open");
@@ -230,7 +234,8 @@ std::optional<ByteBuffer> DiskStorage::load(std::string_view name) {
     std::vector<std::uint8_t> head(static_cast<std::size_t>(data_end));
     off_t done = 0;
     while (done < data_end) {
-        const ssize_t n = ::pread(fd.get(), head.data() + done, static_cast<std::size_t>(data_end - done), done);
+        const ssize_t n =
+            ::pread(fd.get(), head.data() + done, static_cast<std::size_t>(data_end - done), done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             fail(errno_text("cannot read", name));
@@ -251,7 +256,8 @@ std::optional<ByteBuffer> DiskStorage::load(std::string_view name) {
 bool DiskStorage::save(std::string_view name, const ByteBuffer& data) {
     if (!is_open()) return fail("storage folder is not open");
     if (!valid_name(name)) return fail("bad file name");
-    if (data.size() > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return fail("file too large");
+    if (data.size() > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return fail("file too large");
     const std::string target(name);
     const std::string temporary = temporary_name(name);
     // Anything that goes wrong before the rename leaves the target as it was; the half-written
@@ -324,6 +330,8 @@ const ByteBuffer* MemoryStorage::file(std::string_view name) const {
     return it == files_.end() ? nullptr : &it->second;
 }
 
-void MemoryStorage::put(std::string_view name, ByteBuffer data) { files_.insert_or_assign(std::string(name), std::move(data)); }
+void MemoryStorage::put(std::string_view name, ByteBuffer data) {
+    files_.insert_or_assign(std::string(name), std::move(data));
+}
 
 }  // namespace rt

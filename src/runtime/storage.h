@@ -26,7 +26,7 @@
 namespace rt {
 
 class ByteBuffer {
-public:
+  public:
     ByteBuffer() = default;
     // size bytes, all zero; nothing is allocated for them.
     explicit ByteBuffer(std::uint64_t size) : size_(size) {}
@@ -65,7 +65,7 @@ public:
     // Same size and same bytes, however much of each is held in memory.
     friend bool operator==(const ByteBuffer& a, const ByteBuffer& b);
 
-private:
+  private:
     bool fits(std::uint64_t offset, std::uint64_t width) const;
     std::uint64_t read_le(std::uint64_t offset, unsigned width) const;
 
@@ -76,7 +76,7 @@ private:
 // The application's storage folder. Names are plain file names inside it: a name that is empty or
 // holds a "/" or is "." or ".." is refused by every call.
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
 
     // True when something of that name exists in the folder.
@@ -90,7 +90,7 @@ public:
     // What went wrong in the last call that failed.
     const std::string& last_error() const { return last_error_; }
 
-protected:
+  protected:
     static bool valid_name(std::string_view name);
     bool fail(std::string message);
 
@@ -98,7 +98,7 @@ protected:
 };
 
 class DiskStorage final : public Storage {
-public:
+  public:
     // Opens the folder, creating it and its parents when missing. On failure every call fails and
     // is_open() is false.
     explicit DiskStorage(std::string folder);
@@ -117,13 +117,13 @@ public:
     // the next save of name replaces it.
     static std::string temporary_name(std::string_view name);
 
-private:
+  private:
     std::string folder_;
     int dir_fd_ = -1;
 };
 
 class MemoryStorage final : public Storage {
-public:
+  public:
     bool exists(std::string_view name) override;
     std::optional<ByteBuffer> load(std::string_view name) override;
     bool save(std::string_view name, const ByteBuffer& data) override;
@@ -142,7 +142,7 @@ public:
     int loads() const { return loads_; }
     int saves() const { return saves_; }
 
-private:
+  private:
     std::map<std::string, ByteBuffer, std::less<>> files_;
     bool interrupt_next_save_ = false;
     bool fail_loads_ = false;
