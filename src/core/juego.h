@@ -1,0 +1,48 @@
+// The game context: the engine with the game's rooms, the game-wide record and the settings of
+// this process. A test builds a fresh one for each case, so nothing leaks between tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/estado_global.h"
+#include "runtime/engine.h"
+
+namespace juego {
+
+struct Configuracion {
+    std::filesystem::path carpeta_datos;  // the application's storage folder
+    std::filesystem::path carpeta_recursos;  // generated assets (manifest, sprites, sounds)
+    uint64_t semilla = 0;  // 0: an unpredictable seed at boot
+    std::string primera_sala = "rm_arranque";
+};
+
+class Juego {
+public:
+    Juego(rt::Services servicios, Configuracion config);
+    ~Juego();
+
+    rt::Engine& engine() { return engine_; }
+    EstadoGlobal& estado() { return estado_; }
+    const Configuracion& config() const { return config_; }
+
+    // Loads the assets, registers every room and enters the first one.
+    void arrancar();
+    void paso() { engine_.step_frame(); }
+
+private:
+    Configuracion config_;
+    rt::Engine engine_;
+    EstadoGlobal estado_;
+};
+
+// The game of the instance, from any object kind.
+Juego& juego_de(const rt::Instance& self);
+inline EstadoGlobal& global(const rt::Instance& self) { return juego_de(self).estado(); }
+
+// Registers every room of the game (salas.cpp).
+void registrar_salas(rt::Engine& engine);
+
+}  // namespace juego

@@ -1,0 +1,133 @@
+// Input script parsing and playback.
+#include "runtime/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace rt {
+namespace {
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r') ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+ScriptAction make(ScriptAction::Type t, uint64_t f, double x = 0, double y = 0) {
+    ScriptAction a{t, f, x, y, {}};
+    return a;
+}
+
+template <class T>
+bool num(std::string_view s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<std::string> InputScript::load_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot open script " + path;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str());
+}
+
+std::optional<std::string> InputScript::parse(std::string_view text) {
+    std::vector<ScriptAction> out;
+    int line_no = 0;
+    while (!text.empty()) {
+        size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++line_no;
+        auto fail = [&](const std::string& why) { return "line " + std::to_string(line_no) + ": " + why; };
+        auto w = words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        uint64_t f = 0;
+        if (!num(w[0], f) || f < 1) return fail("expected a frame number from 1 up");
+        if (w.size() < 2) return fail("missing action");
+        std::string_view act = w[1];
+        auto need = [&](size_t n) { return w.size() == n + 2; };
+        double a[5]{};
+        auto nums = [&](size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                if (!num(w[i + 2], a[i])) return false;
+            return true;
+        };
+        if (act == "tap") {
+            if (!need(2) || !nums(2)) return fail("tap X Y");
+            out.push_back(make(ScriptAction::Down, f, a[0], a[1]));
+            out.push_back(make(ScriptAction::Up, f + 1, a[0], a[1]));
+        } else if (act == "hold") {
+            if (!need(3) || !nums(3) || a[2] < 1) return fail("hold X Y FRAMES");
+            out.push_back(make(ScriptAction::Down, f, a[0], a[1]));
+            out.push_back(make(ScriptAction::Up, f + uint64_t(a[2]), a[0], a[1]));
+        } else if (act == "drag" || act == "swipe") {
+            double x1, y1, x2, y2;
+            int n;
+            if (act == "drag") {
+                if (!need(5) || !nums(5) || a[4] < 1) return fail("drag X1 Y1 X2 Y2 FRAMES");
+                x1 = a[0], y1 = a[1], x2 = a[2], y2 = a[3], n = int(a[4]);
+            } else {
+                if (!need(1)) return fail("swipe right|left|up|down");
+                x1 = kOverlayWidth / 2, y1 = kOverlayHeight / 2, x2 = x1, y2 = y1, n = 4;
+                if (w[2] == "right") x2 += 300;
+                else if (w[2] == "left") x2 -= 300;
+                else if (w[2] == "up") y2 -= 300;
+                else if (w[2] == "down") y2 += 300;
+                else return fail("swipe right|left|up|down");
+            }
+            out.push_back(make(ScriptAction::Down, f, x1, y1));
+            for (int i = 1; i <= n; ++i)
+                out.push_back(make(ScriptAction::Move, f + uint64_t(i), x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n));
+            out.push_back(make(ScriptAction::Up, f + uint64_t(n) + 1, x2, y2));
+        } else if (act == "back") {
+            if (!need(0)) return fail("back takes no arguments");
+            out.push_back(make(ScriptAction::Back, f));
+        } else if (act == "text") {
+            // The rest of the line after "text " is the answer, spaces included.
+            size_t pos = line.find("text");
+            std::string rest(line.substr(pos + 4));
+            if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
+            while (!rest.empty() && rest.back() == '\r') rest.pop_back();
+            ScriptAction t = make(ScriptAction::Text, f);
+            t.text = rest;
+            out.push_back(t);
+        } else {
+            return fail("unknown action '" + std::string(act) + "'");
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    actions_ = std::move(out);
+    next_ = 0;
+    pending_text_.clear();
+    return std::nullopt;
+}
+
+void InputScript::feed(uint64_t frame, Input& input, const std::function<bool(const std::string&)>& answer_text) {
+    while (next_ < actions_.size() && actions_[next_].frame <= frame) {
+        const auto& a = actions_[next_++];
+        switch (a.type) {
+            case ScriptAction::Down: input.touch_down(a.x, a.y); break;
+            case ScriptAction::Move: input.touch_move(a.x, a.y); break;
+            case ScriptAction::Up: input.touch_up(a.x, a.y); break;
+            case ScriptAction::Back: input.back_key(); break;
+            case ScriptAction::Text: pending_text_.push_back(a.text); break;
+        }
+    }
+    while (!pending_text_.empty() && answer_text && answer_text(pending_text_.front()))
+        pending_text_.erase(pending_text_.begin());
+}
+
+}  // namespace rt
