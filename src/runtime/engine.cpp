@@ -255,6 +255,9 @@ void Engine::step_frame() {
 
     // 3. Alarms.
     dispatch([](Instance& i) {
+        bool armed = false;  // most instances have no alarm set: one pass over the twelve says so
+        for (int v : i.alarm) armed |= v >= 0;
+        if (!armed) return;
         for (int a = 0; a < kAlarmCount && !i.destroyed_ && i.active_; ++a) {
             if (i.alarm[size_t(a)] > 0) {
                 if (--i.alarm[size_t(a)] == 0) {

@@ -45,6 +45,21 @@ inline constexpr InstanceId kNoInstance = 0;
 inline constexpr int kAlarmCount = 12;
 
 class Instance {
+    // What every pass of the frame reads comes first, so a pass over thousands of instances
+    // touches one cache line of each.
+    uint64_t active_since_ = 0;  // dispatch serial at creation or activation
+    int depth_ = 0;
+    bool destroyed_ = false;
+    bool active_ = true;
+    bool was_outside_ = false;
+
+public:
+    bool visible = true;
+    double x = 0, y = 0;
+
+private:
+    double hspeed_ = 0, vspeed_ = 0;
+
 public:
     virtual ~Instance() = default;
     Instance() = default;
@@ -88,8 +103,7 @@ public:
     virtual void on_destroy() {}
     virtual void on_user_event(int /*n*/) {}
 
-    // ---- built-in fields ----
-    double x = 0, y = 0;
+    // ---- built-in fields (x, y and visible are declared at the top) ----
     double xprevious = 0, yprevious = 0;
     double xstart = 0, ystart = 0;
     double gravity = 0;
@@ -103,7 +117,6 @@ public:
     double image_angle = 0;
     int image_blend = 16777215;  // white: no tint
     double image_alpha = 1;
-    bool visible = true;
     bool persistent = false;
     std::array<int, kAlarmCount> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -146,14 +159,9 @@ private:
     void update_polar();
     void update_cartesian();
 
-    double hspeed_ = 0, vspeed_ = 0, speed_ = 0, direction_ = 0;
-    int depth_ = 0;
+    double speed_ = 0, direction_ = 0;
     InstanceId id_ = kNoInstance;
     Engine* engine_ = nullptr;
-    bool destroyed_ = false;
-    bool active_ = true;
-    bool was_outside_ = false;
-    uint64_t active_since_ = 0;  // dispatch serial at creation or activation
 };
 
 // A reference that outlives a frame: check it with Engine::get before use.
