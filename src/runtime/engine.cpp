@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/audio.h"
 #include "runtime/graphics_null.h"
+#include "runtime/particles.h"
 
 namespace rt {
 
@@ -342,6 +344,9 @@ void Engine::step_frame() {
         }
     });
 
+    // Particles move and age once a frame, before anything draws them.
+    if (services_.particles) services_.particles->update(random_);
+
     // 11. World draw.
     Graphics& g = *graphics_;
     g.begin_world(view_);
@@ -357,8 +362,9 @@ void Engine::step_frame() {
     dispatch_drawn([](Instance& i) { i.on_draw_overlay_end(); });
     g.end_frame();
 
-    // 13. Reclaim.
+    // 13. Reclaim; sound ramps advance one frame.
     remove_dead();
+    if (services_.audio) services_.audio->update();
 }
 
 }  // namespace rt

@@ -26,7 +26,8 @@
 //      depths in creation order). Invisible instances get no draw events.
 //  12. Overlay passes, each in depth order: on_draw_overlay_begin, on_draw_overlay,
 //      on_draw_overlay_end.
-//  13. Destroyed instances are reclaimed.
+//  (Between 10 and 11 the particle systems advance one frame.)
+//  13. Destroyed instances are reclaimed; the audio manager's ramps advance one frame.
 //
 // DISPATCH RULE: an event goes to the instances that existed and were active when its dispatch
 // began, in creation order. One destroyed or deactivated during the dispatch gets nothing more;
