@@ -3,8 +3,18 @@
 
 namespace juego {
 
+// Services the caller did not give get their real implementation here: the save folder on disk.
+rt::Services Juego::completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio) {
+    if (!s.storage) {
+        propio = std::make_unique<rt::DiskStorage>(c.carpeta_datos.empty() ? std::string(".") : c.carpeta_datos.string());
+        s.storage = propio.get();
+    }
+    return s;
+}
+
 Juego::Juego(rt::Services servicios, Configuracion config)
-    : config_(std::move(config)), engine_(servicios, config_.semilla ? config_.semilla : 1) {
+    : config_(std::move(config)),
+      engine_(completar(servicios, config_, almacen_propio_), config_.semilla ? config_.semilla : 1) {
     engine_.set_user(this);
 }
 

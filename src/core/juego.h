@@ -9,6 +9,7 @@
 
 #include "core/estado_global.h"
 #include "runtime/engine.h"
+#include "runtime/storage.h"
 
 namespace juego {
 
@@ -25,6 +26,7 @@ public:
     ~Juego();
 
     rt::Engine& engine() { return engine_; }
+    rt::Storage& almacen() { return *engine_.services().storage; }
     EstadoGlobal& estado() { return estado_; }
     const Configuracion& config() const { return config_; }
 
@@ -33,7 +35,10 @@ public:
     void paso() { engine_.step_frame(); }
 
 private:
+    static rt::Services completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio);
+
     Configuracion config_;
+    std::unique_ptr<rt::Storage> almacen_propio_;
     rt::Engine engine_;
     EstadoGlobal estado_;
 };
