@@ -151,7 +151,7 @@ private:
     void migrate(pqxx::connection& c) {
         pqxx::work w(c);
         // Several processes may start at once on an empty database; one migrates, the others wait.
-        w.exec0("SELECT pg_advisory_xact_lock(7305120)");
+        w.exec("SELECT pg_advisory_xact_lock(7305120)");
         w.exec0("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto r = w.exec("SELECT version FROM schema_version");
         int64_t version = 0;
