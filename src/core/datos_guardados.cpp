@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace juego {
+
 // One field, or one array of equal entries, of the record.
 struct CampoGuardado {
     const char* nombre;  // the field's name in code, for the debug log
@@ -386,3 +388,5 @@ void ArchivoDatosGuardados::terminar(const rt::ByteBuffer& buffer, bool cargado,
     if (!storage_.save(kNombreArchivo, buffer))
         log_.write(std::string(kNombreArchivo) + " could not be saved: " + storage_.last_error());
 }
+
+}  // namespace juego

@@ -31,6 +31,8 @@
 #include "runtime/log.h"
 #include "runtime/storage.h"
 
+namespace juego {
+
 struct CampoGuardado;
 
 // Typed view over one loaded copy of the file. Only ArchivoDatosGuardados makes one, for the length
@@ -189,3 +191,5 @@ auto ArchivoDatosGuardados::modificar(F&& f, A&&... args) {
         return resultado;
     }
 }
+
+}  // namespace juego

@@ -16,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using juego::ArchivoDatosGuardados;
+using juego::DatosGuardados;
 
 constexpr std::uint64_t kLargo = 16'000'000;
 constexpr std::string_view kArchivo = "DoNotErase.bin";
