@@ -15,7 +15,7 @@ DOG_LOOKS = {18: (0.08, 0.55, 0.75), 19: (0.1, 0.2, 0.95), 20: (0.05, 0.6, 0.45)
 # Premium skins: 53 instant soup, 56 taco, 60 premium dino, 64 avocado; the rest are free picks.
 PREMIUM = {51: ("burger", 0.08), 52: ("donut", 0.92), 53: ("soup", 0.0), 54: ("robot", 0.58),
            55: ("icecream", 0.9), 56: ("taco", 0.12), 57: ("donut", 0.55), 58: ("robot", 0.0),
-           59: ("ghost", 0.7), 60: ("dino_gold", 0.13), 61: ("burger", 0.3), 62: ("icecream", 0.3),
+           59: ("ghost", 0.7), 60: ("dino_gold", 0.09), 61: ("burger", 0.3), 62: ("icecream", 0.3),
            63: ("ghost", 0.45), 64: ("avocado", 0.28), 65: ("robot", 0.33), 66: ("donut", 0.12),
            67: ("soup", 0.58), 68: ("icecream", 0.08), 69: ("ghost", 0.95), 70: ("taco", 0.02),
            71: ("burger", 0.6), 72: ("robot", 0.8), 73: ("avocado", 0.2), 74: ("dino_gold", 0.58),
@@ -41,7 +41,7 @@ def pose_offsets(pose, frame):
     if pose == "walk":
         return [(0, (-1, 4), (1, 3)), (-1, (0, 4), (0, 4)), (0, (1, 3), (-1, 4)), (-1, (0, 4), (0, 4))][frame % 4]
     if pose == "jump":
-        return [(-1, (-1, 2), (1, 2)), (-2, (-1, 4), (1, 3))][frame % 2]
+        return [(-1, (-1, 2), (1, 2)), (-1, (-1, 4), (1, 3))][frame % 2]
     return (0, (0, 4), (0, 4))
 
 
@@ -65,17 +65,21 @@ def dino(d, bob, body, belly, accent, crown=False):
     d.ellipse((3, 10 + b, 11, 19 + b), fill=body)
     d.rounded_rectangle((7, 3 + b, 14, 10 + b), radius=2, fill=body)
     d.ellipse((6, 13 + b, 10, 18 + b), fill=belly)
-    for x in (4, 6, 8):
-        d.polygon([(x, 11 + b - (x - 4) // 2), (x + 1, 8 + b - (x - 4) // 2), (x + 2, 11 + b - (x - 4) // 2)], fill=accent)
+    # Three back plates from the neck down towards the tail.
+    for x, y in ((6, 9), (4, 10), (2, 12)):
+        d.polygon([(x, y + 2 + b), (x + 1, y + b), (x + 2, y + 2 + b)], fill=accent)
     d.line((11, 9 + b, 13, 9 + b), fill=shade(body, 0.6))
     d.rectangle((11, 14 + b, 12, 14 + b), fill=shade(body, 0.7))
     eye(d, 10, 5 + b)
     d.point((8, 4 + b), fill=shade(body, 1.3))
     if crown:
         gold = (255, 214, 70, 255)
-        d.rectangle((8, 1 + b, 12, 2 + b), fill=gold)
+        gold = (255, 244, 140, 255)
+        # Just above the head, low enough to stay inside the frame at the highest bob.
+        d.rectangle((8, 2 + b, 12, 2 + b), fill=gold)
         for x in (8, 10, 12):
-            d.point((x, 0 + b), fill=gold)
+            d.point((x, 1 + b), fill=gold)
+        d.point((10, 2 + b), fill=(214, 58, 58, 255))
 
 
 def hen(d, bob, body, wing, accent):
@@ -83,8 +87,8 @@ def hen(d, bob, body, wing, accent):
     d.polygon([(1, 9 + b), (4, 11 + b), (3, 14 + b)], fill=wing)
     d.ellipse((2, 9 + b, 12, 19 + b), fill=body)
     d.ellipse((7, 3 + b, 13, 10 + b), fill=body)
-    d.rectangle((9, 1 + b, 11, 3 + b), fill=(214, 40, 50, 255))
-    d.point((12, 2 + b), fill=(214, 40, 50, 255))
+    d.rectangle((9, 2 + b, 11, 3 + b), fill=(214, 40, 50, 255))
+    d.point((12, 3 + b), fill=(214, 40, 50, 255))
     d.rectangle((13, 6 + b, 14, 7 + b), fill=(255, 190, 40, 255))
     d.point((12, 8 + b), fill=(214, 40, 50, 255))
     d.ellipse((4, 12 + b, 9, 16 + b), fill=wing)
@@ -141,14 +145,14 @@ def premium(d, kind, bob, hue):
         for x in range(3, 13, 2):
             d.point((x, 7 + b), fill=(255, 214, 90, 255))
             d.point((x + 1, 6 + b), fill=(255, 214, 90, 255))
-        d.line((6, 2 + b, 7, 4 + b), fill=(210, 220, 235, 255))
-        d.line((10, 1 + b, 9, 3 + b), fill=(210, 220, 235, 255))
+        d.line((6, 3 + b, 7, 4 + b), fill=(210, 220, 235, 255))
+        d.line((10, 2 + b, 9, 4 + b), fill=(210, 220, 235, 255))
         eye(d, 5, 9 + b)
         eye(d, 9, 9 + b)
     elif kind == "robot":
         body = hsv(hue, 0.45, 0.8)
-        d.line((8, 1 + b, 8, 4 + b), fill=(200, 204, 214, 255))
-        d.point((8, 1 + b), fill=(255, 80, 80, 255))
+        d.line((8, 2 + b, 8, 4 + b), fill=(200, 204, 214, 255))
+        d.point((8, 2 + b), fill=(255, 80, 80, 255))
         d.rounded_rectangle((3, 4 + b, 13, 11 + b), radius=1, fill=body)
         d.rectangle((5, 6 + b, 11, 9 + b), fill=(30, 40, 60, 255))
         d.point((6, 7 + b), fill=(120, 255, 200, 255))

@@ -329,11 +329,12 @@ def shine(e):
         if i < moving:
             d = draw(img)
             band = max(6, e.w // 8)
-            x0 = -e.h + (e.w + e.h + band) * i / max(1, moving - 1) - band
-            for dx, a in ((0, 110), (band // 2, 70)):
-                x = x0 + dx
-                d.polygon([(x, e.h), (x + e.h * 0.6, 0), (x + e.h * 0.6 + band // 2, 0),
-                           (x + band // 2, e.h)], fill=(255, 255, 255, a))
+            slant = e.h * 0.6
+            centre = -slant / 2 + (e.w + slant) * (i + 0.5) / moving
+            for dx, a in ((-band / 4, 110), (band / 2, 70)):
+                x = centre + dx - slant / 2
+                d.polygon([(x, e.h), (x + slant, 0), (x + slant + band / 2, 0),
+                           (x + band / 2, e.h)], fill=(255, 255, 255, a))
             # Keep the band on the button's face.
             mask = new(e.w, e.h)
             draw(mask).rounded_rectangle((1, 1, e.w - 2, e.h - 2), radius=3, fill=(255, 255, 255, 255))
@@ -734,9 +735,9 @@ def canon(e):
     d = draw(img)
     metal, light, dark = (90, 96, 120, 255), (150, 156, 176, 255), (50, 52, 70, 255)
     # Barrel tilted up and to the right, on a wooden carriage with two wheels.
-    d.polygon([(6, 9), (24, 1), (27, 6), (9, 13)], fill=metal)
-    d.line((8, 9, 24, 2), fill=light)
-    d.rectangle((24, 0, 28, 7), fill=dark)
+    d.polygon([(6, 9), (24, 2), (27, 7), (9, 13)], fill=metal)
+    d.line((8, 9, 24, 3), fill=light)
+    d.rectangle((24, 1, 28, 8), fill=dark)
     d.rectangle((3, 10, 20, 13), fill=rgba((140, 88, 52)))
     for x in (6, 16):
         d.ellipse((x - 3, 9, x + 3, 15), fill=dark)
