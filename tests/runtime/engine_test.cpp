@@ -145,13 +145,17 @@ TEST_F(EngineTest, DispatchSkipsInstancesCreatedOrDestroyedOrDeactivatedDuringIt
     struct Actor : Instance {
         std::function<void(Actor&)> act;
         int steps = 0;
+        int* outside_count = nullptr;  // survives the instance's reclaim
         void on_step() override {
             ++steps;
+            if (outside_count) ++*outside_count;
             if (act) act(*this);
         }
     };
+    int victim_steps = 0;
     auto& first = engine.create<Actor>(0, 0);
     auto& victim = engine.create<Actor>(0, 0);
+    victim.outside_count = &victim_steps;
     auto& frozen = engine.create<Actor>(0, 0);
     Actor* spawned = nullptr;
     first.act = [&](Actor& self) {
@@ -162,7 +166,7 @@ TEST_F(EngineTest, DispatchSkipsInstancesCreatedOrDestroyedOrDeactivatedDuringIt
     };
     engine.step_frame();
     EXPECT_EQ(first.steps, 1);
-    EXPECT_EQ(victim.steps, 0);
+    EXPECT_EQ(victim_steps, 0);
     EXPECT_EQ(frozen.steps, 0);
     EXPECT_EQ(spawned->steps, 0);  // created during the step: gets the next one
     engine.step_frame();
