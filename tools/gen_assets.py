@@ -66,11 +66,11 @@ def sprite_strip(e, art_dir):
 
 def close_image():
     # The web view's close button: a white cross on a dark disc.
-    small = new(16, 16)
+    small = new(32, 32)
     d = draw(small)
-    d.ellipse((1, 1, 14, 14), fill=(40, 42, 60, 230))
-    d.line((5, 5, 10, 10), fill=(244, 244, 244, 255), width=2)
-    d.line((5, 10, 10, 5), fill=(244, 244, 244, 255), width=2)
+    d.ellipse((1, 1, 30, 30), fill=(40, 42, 60, 230))
+    d.line((10, 10, 21, 21), fill=(244, 244, 244, 255), width=4)
+    d.line((10, 21, 21, 10), fill=(244, 244, 244, 255), width=4)
     return outline(small).resize((64, 64), Image.NEAREST)
 
 

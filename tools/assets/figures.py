@@ -97,26 +97,31 @@ def hen(d, bob, body, wing, accent):
 
 def rat(d, bob, body, belly, pink):
     b = bob
-    d.line((2, 17 + b, 1, 13 + b), fill=pink)
-    d.point((2, 12 + b), fill=pink)
-    d.ellipse((2, 11 + b, 12, 19 + b), fill=body)
-    d.ellipse((8, 7 + b, 14, 14 + b), fill=body)
-    d.ellipse((7, 4 + b, 11, 8 + b), fill=body)
-    d.point((9, 6 + b), fill=pink)
-    d.ellipse((5, 14 + b, 10, 18 + b), fill=belly)
-    d.point((14, 11 + b), fill=pink)
-    eye(d, 11, 9 + b)
+    d.line((2, 18 + b, 1, 15 + b), fill=pink)
+    d.line((1, 14 + b, 2, 12 + b), fill=pink)
+    d.ellipse((2, 12 + b, 11, 19 + b), fill=body)
+    d.ellipse((7, 8 + b, 12, 14 + b), fill=body)
+    # A pointed snout and one big round ear.
+    d.polygon([(10, 9 + b), (14, 12 + b), (10, 14 + b)], fill=body)
+    d.ellipse((5, 4 + b, 10, 9 + b), fill=body)
+    d.ellipse((6, 5 + b, 9, 8 + b), fill=pink)
+    d.ellipse((4, 14 + b, 9, 18 + b), fill=belly)
+    d.point((14, 12 + b), fill=pink)
+    eye(d, 10, 10 + b)
 
 
 def dog(d, bob, body, patch, dark):
     b = bob
-    d.line((3, 12 + b, 2, 8 + b), fill=body, width=2)
+    d.line((3, 13 + b, 2, 10 + b), fill=body, width=2)
     d.rounded_rectangle((3, 11 + b, 12, 19 + b), radius=3, fill=body)
     d.rounded_rectangle((8, 4 + b, 13, 11 + b), radius=2, fill=body)
     d.rectangle((12, 8 + b, 14, 10 + b), fill=shade(body, 1.25))
     d.point((14, 8 + b), fill=BLACK)
     d.rounded_rectangle((7, 4 + b, 9, 10 + b), radius=1, fill=dark)
-    d.ellipse((5, 12 + b, 9, 16 + b), fill=patch)
+    d.ellipse((5, 13 + b, 9, 17 + b), fill=patch)
+    # A red collar tells the dog from the other four-legged skins at this size.
+    d.line((9, 11 + b, 12, 11 + b), fill=(214, 58, 58, 255))
+    d.point((11, 12 + b), fill=(255, 214, 70, 255))
     eye(d, 10, 6 + b)
 
 

@@ -103,9 +103,12 @@ def icon_image(kind, size):
         d.polygon([(1, 2 + r + 1), (s - 2, 2 + r + 1), (m - 0.5, s - 2)], fill=rgba((230, 60, 80)))
         d.point((1 + r - 1, 3), fill=rgba((255, 170, 180)))
     elif kind == "ammo":
-        d.rectangle((m - 2, 4, m + 1, s - 2), fill=rgba((214, 170, 60)))
-        d.polygon([(m - 2, 4), (m + 1, 4), (m - 0.5, 1)], fill=rgba((200, 200, 210)))
-        d.line((m - 1, 5, m - 1, s - 3), fill=rgba((255, 226, 130)))
+        # Two cartridges: brass cases with grey tips.
+        for x0 in (m - 4, m + 1):
+            d.rectangle((x0, 5, x0 + 2, s - 2), fill=rgba((214, 170, 60)))
+            d.polygon([(x0, 5), (x0 + 2, 5), (x0 + 1, 1)], fill=rgba((200, 200, 210)))
+            d.line((x0, 6, x0, s - 3), fill=rgba((255, 226, 130)))
+            d.line((x0, s - 3, x0 + 2, s - 3), fill=rgba((150, 110, 30)))
     elif kind == "coin":
         d.ellipse((1, 1, s - 2, s - 2), fill=rgba((247, 190, 40)))
         d.ellipse((3, 3, s - 4, s - 4), outline=rgba((255, 226, 110)))
