@@ -7,7 +7,6 @@ assets/art/sprites/<name>.png or assets/art/sounds/<name>.wav replaces the place
 """
 
 import argparse
-import shutil
 import sys
 import wave
 from pathlib import Path
@@ -17,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from PIL import Image  # noqa: E402
 
 from assets import fonts, manifest, sounds, sprites  # noqa: E402
-from assets.pixel import FONT_DIR, OUTLINE, draw, new, outline, strip  # noqa: E402
+from assets.pixel import FONT_DIR, draw, new, outline, strip  # noqa: E402
 
 
 class GenerationError(Exception):
@@ -80,8 +79,10 @@ IMAGES = {"img_close": close_image}
 def check_wav(path):
     try:
         with wave.open(str(path), "rb") as w:
-            if w.getsampwidth() != 2 or w.getnchannels() not in (1, 2):
-                raise GenerationError(f"{path}: must be 16-bit PCM, mono or stereo")
+            got = (w.getsampwidth() * 8, w.getnchannels(), w.getframerate())
+            if got != (16, 1, sounds.RATE):
+                raise GenerationError(f"{path}: is {got[0]}-bit, {got[1]} channel(s), {got[2]} Hz; the game "
+                                      f"loads 16-bit PCM mono {sounds.RATE} Hz")
     except (wave.Error, EOFError) as err:
         raise GenerationError(f"{path}: not a readable PCM WAV file ({err})")
 

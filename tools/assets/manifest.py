@@ -128,6 +128,8 @@ def check_references(entries):
                 raise ManifestError(f"{where}: sprite={target} is not a sprite in the manifest")
             if e.int("first") < 0:
                 raise ManifestError(f"{where}: first= must not be negative")
+            if e.int("space", 0) < 0:
+                raise ManifestError(f"{where}: space= must not be negative")
         elif e.kind == "font":
             if not e.get("file"):
                 raise ManifestError(f"{where}: font needs file=")

@@ -6,7 +6,7 @@ import math
 from PIL import Image
 
 from . import figures
-from .pixel import OUTLINE, WHITE, draw, hsv, new, nearest_scale, outline, paste_center, rgba, rng, shade
+from .pixel import draw, new, nearest_scale, paste_center, rgba, rng, shade
 
 FLOOR = 320
 

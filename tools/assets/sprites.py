@@ -3,10 +3,10 @@
 
 import math
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 from . import figures
-from .pixel import (BLACK, OUTLINE, SHADOW, WHITE, draw, family, hsv, new, outline,
+from .pixel import (BLACK, OUTLINE, WHITE, draw, family, hsv, new, outline,
                     paste_center, rgba, rng, shade, text_image)
 
 RECIPES = {}
@@ -251,7 +251,7 @@ def button_face(w, h, colour, pressed, icon_kind=None):
 @recipe("button")
 def button(e):
     if e.frames != 2:
-        raise ValueError(f"a button has 2 frames (idle, pressed)")
+        raise ValueError("a button has 2 frames (idle, pressed)")
     return [button_face(e.w, e.h, e.get("color", "green"), i == 1, e.get("icon")) for i in range(2)]
 
 
@@ -259,7 +259,7 @@ def button(e):
 def toggle(e):
     # 0 on idle, 1 on pressed, 2 off idle, 3 off pressed.
     if e.frames != 4:
-        raise ValueError(f"a toggle has 4 frames")
+        raise ValueError("a toggle has 4 frames (on, on pressed, off, off pressed)")
     frames = []
     for i in range(4):
         on = i < 2
