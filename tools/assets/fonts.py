@@ -6,11 +6,12 @@ from PIL import Image, ImageDraw
 
 from .pixel import OUTLINE, WHITE, new, outline, ttf
 
-# Pixel size of DejaVu Sans Bold per style, and whether glyphs get a drop shadow.
+# Face, pixel size and drop shadow per style: capitals 7 pixels tall (9 with the outline) on a
+# 12-pixel cell, which matches the 11-12 font-pixel line pitches the texts are laid out with.
 STYLES = {
-    "main": {"size": 10, "shadow": False},
-    "accents": {"size": 10, "shadow": False},
-    "v2": {"size": 11, "shadow": True},
+    "main": {"file": "DejaVuSans-Bold.ttf", "size": 9, "shadow": False},
+    "accents": {"file": "DejaVuSans-Bold.ttf", "size": 9, "shadow": False},
+    "v2": {"file": "DejaVuSans-Bold.ttf", "size": 11, "shadow": True},
 }
 # The accent font draws these codes as accented letters (texts store them that way).
 ACCENTS = {'"': "á", "#": "é", "$": "í", "%": "ó", "&": "ú", "<": "ñ"}
@@ -23,8 +24,8 @@ def characters(style, first, count):
     return chars
 
 
-def glyph_masks(chars, size):
-    font = ttf("DejaVuSans-Bold.ttf", size)
+def glyph_masks(chars, file, size):
+    font = ttf(file, size)
     ascent, descent = font.getmetrics()
     masks = []
     for c in chars:
@@ -42,7 +43,7 @@ def build(e):
         raise ValueError(f"unknown font style {style!r}")
     first = int(e.get("first", "33"))
     chars = characters(style, first, e.frames)
-    masks = glyph_masks(chars, STYLES[style]["size"])
+    masks = glyph_masks(chars, STYLES[style]["file"], STYLES[style]["size"])
     shadow = STYLES[style]["shadow"]
     # One vertical window for every glyph keeps the baseline shared.
     tops, bottoms = [], []
