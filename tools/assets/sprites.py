@@ -808,17 +808,19 @@ def meta(e):
     img = new(e.w, e.h)
     d = draw(img)
     floor = 320
-    # Pole from the top of the view down to a stone base on the floor line.
-    d.rectangle((13, 6, 16, floor - 1), fill=rgba((200, 204, 214)))
-    d.line((14, 6, 14, floor - 1), fill=WHITE)
-    d.ellipse((11, 1, 18, 8), fill=rgba((247, 190, 40)))
-    # Chequered flag.
-    for row in range(5):
-        for col in range(4):
+    # A chequered finish post from the top of the view down to the floor, so the goal reads at
+    # every height the player can pass it, with a flag on top and a stone base.
+    for row, y in enumerate(range(8, floor, 4)):
+        for col, x in enumerate((11, 15)):
             c = WHITE if (row + col) % 2 == 0 else BLACK
-            d.rectangle((17 + col * 3, 10 + row * 3, 19 + col * 3, 12 + row * 3), fill=c)
-    d.rectangle((7, floor - 6, 22, floor + 8), fill=rgba((134, 140, 158)))
-    d.line((8, floor - 5, 21, floor - 5), fill=rgba((206, 210, 222)))
+            d.rectangle((x, y, x + 3, min(y + 3, floor - 1)), fill=c)
+    d.ellipse((11, 1, 18, 8), fill=rgba((247, 190, 40)))
+    d.point((13, 3), fill=rgba((255, 232, 120)))
+    flag_red = rgba((214, 58, 58))
+    d.polygon([(19, 10), (30, 14), (19, 19)], fill=flag_red)
+    d.line((20, 12, 26, 14), fill=rgba((255, 140, 120)))
+    d.rectangle((6, floor - 6, 23, floor + 10), fill=rgba((134, 140, 158)))
+    d.line((7, floor - 5, 22, floor - 5), fill=rgba((206, 210, 222)))
     return [outline(img)] * e.frames
 
 
