@@ -54,6 +54,8 @@ struct EstadoGlobal {
     int oportunidadesRevivir = 0;
     int anunciosVistos = 0;
     double xPersonaje = 0, yPersonaje = 0;
+    // The run-ended guard: set by the first run end, cleared at run start and by a revive.
+    bool partidaTerminada = false;
 
     // Boosters: entry id - 1 belongs to booster id.
     std::array<int, 6> boostersActivados{};
