@@ -3,6 +3,9 @@
 //
 // No audio device (CI, a server without sound) is silence, not a failure: the manager still keeps
 // its state, so tests can check what played.
+//
+// Implementations: OpenAlAudio (audio_openal.h) for the game, FakeAudio (audio_fake.h) for tests;
+// both share the rules of AudioModel (audio_model.h).
 #pragma once
 
 #include <string>
@@ -27,6 +30,8 @@ public:
     // Changes a named sound's pitch or volume to value over frames (0 = at once).
     virtual void manager_pitch(std::string_view name, double value, int frames) = 0;
     virtual void manager_volume(std::string_view name, double value, int frames) = 0;
+    // The same volume change for every sound the manager holds (a level's closing fade).
+    virtual void manager_volume_all(double value, int frames) = 0;
     virtual void manager_pause_all() = 0;
     virtual void manager_stop_all() = 0;
     virtual void manager_resume(std::string_view name) = 0;
