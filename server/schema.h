@@ -36,6 +36,9 @@ inline constexpr std::string_view kCountTiedAhead =
 inline constexpr std::string_view kTop =
     "SELECT player_id, name, score, skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 "
     "ORDER BY score DESC, reached_at, player_id LIMIT $2";
+inline constexpr std::string_view kRanking =
+    "SELECT score, reached_at, player_id FROM season_scores WHERE season = $1 AND hidden = 0 "
+    "ORDER BY score DESC, reached_at, player_id";
 inline constexpr std::string_view kSetHidden = "UPDATE season_scores SET hidden = $2 WHERE player_id = $1";
 inline constexpr std::string_view kAddEvent =
     "INSERT INTO event_records (at, category, code, coins) VALUES ($1, $2, $3, $4)";

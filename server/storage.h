@@ -40,6 +40,20 @@ struct ScoreRow {
     int64_t reached_at = 0;
 };
 
+// A line's place in the ranking, without its name and skin.
+struct RankKey {
+    uint64_t score = 0;
+    int64_t reached_at = 0;
+    uint64_t player_id = 0;
+};
+
+// True when `a` ranks above `b`: higher score, then the earlier time, then the lower id.
+inline bool ranks_above(const RankKey& a, const RankKey& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.reached_at != b.reached_at) return a.reached_at < b.reached_at;
+    return a.player_id < b.player_id;
+}
+
 class StorageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

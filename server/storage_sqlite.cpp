@@ -1,11 +1,25 @@
 // The SQLite engine: one connection in write-ahead-log mode behind a mutex. SQLite lets one writer in
 // at a time anyway, and almost every request writes, so a single connection with cached statements
 // is both the simplest and the fastest form.
+//
+// Positions come from an order-statistic tree of each season's visible lines, kept beside the
+// database: counting the lines above a player in SQL walks every one of them, which made the
+// leaderboard post the slowest request by far. The tree is only a cache of committed rows. It is
+// dropped whenever it could be wrong (a rollback, a ban or unban, a commit by another connection such
+// as the admin command, seen through PRAGMA data_version) and rebuilt from the table when next needed.
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <vector>
+#include <unordered_map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "schema.h"
 #include "storage.h"
@@ -90,6 +104,18 @@ void exec(sqlite3* db, const std::string& sql) {
     }
 }
 
+struct RanksAbove {
+    bool operator()(const RankKey& a, const RankKey& b) const { return ranks_above(a, b); }
+};
+using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, RanksAbove, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+
+// One season's visible lines in rank order, and each player's line in it.
+struct SeasonRanks {
+    RankTree tree;
+    std::unordered_map<uint64_t, RankKey> by_player;
+};
+
 class SqliteTransaction : public Transaction {
 public:
     explicit SqliteTransaction(SqliteStorage& s) : s_(s) {}
@@ -124,34 +150,90 @@ public:
             exec(db_, "PRAGMA journal_mode=WAL");
             // In WAL mode NORMAL never corrupts the database; a power cut may lose the last commits.
             exec(db_, "PRAGMA synchronous=NORMAL");
+            // Checkpoints wait for the disk; run inside a commit they stalled every request queued
+            // behind it. A thread of its own copies the log into the database instead.
+            exec(db_, "PRAGMA wal_autocheckpoint=0");
             migrate();
+            if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK) {
+                throw StorageError(std::string("cannot open SQLite database ") + path + " for checkpoints");
+            }
+            sqlite3_busy_timeout(checkpoint_db_, 1000);
+            checkpointer_ = std::thread([this] { checkpoint_loop(); });
         } catch (...) {
             statements_.clear();
+            sqlite3_close(checkpoint_db_);
             sqlite3_close(db_);
             throw;
         }
     }
     ~SqliteStorage() override {
+        {
+            std::lock_guard lock(checkpoint_mutex_);
+            stopping_ = true;
+        }
+        checkpoint_wake_.notify_all();
+        checkpointer_.join();
+        sqlite3_close(checkpoint_db_);
         statements_.clear();
+        // The last connection to close folds the log back into the database file.
         sqlite3_close(db_);
     }
 
+    // Group commit: the thread that finds no batch running becomes the leader and runs every request
+    // queued so far in one SQLite transaction, each inside a savepoint of its own, then commits once
+    // and wakes them. A request's reply still waits for the commit that holds its writes; what is
+    // shared is the cost of the commit and of the file locks around it.
     void transact(const std::function<void(Transaction&)>& work, Commit) override {
-        std::lock_guard lock(mutex_);
-        // IMMEDIATE takes the write lock at once, so a transaction never fails half-way on an upgrade.
-        exec(db_, "BEGIN IMMEDIATE");
-        try {
-            SqliteTransaction tx(*this);
-            work(tx);
-            // A statement left on a row would keep its read open across the commit.
-            for (auto& [sql, statement] : statements_) statement->reset();
-            exec(db_, "COMMIT");
-        } catch (...) {
-            for (auto& [sql, statement] : statements_) statement->reset();
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        Job job{&work, nullptr, false};
+        std::unique_lock lock(queue_mutex_);
+        queue_.push_back(&job);
+        while (!job.done) {
+            if (leader_active_) {
+                batch_done_.wait(lock);
+                continue;
+            }
+            leader_active_ = true;
+            std::vector<Job*> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            run_batch(batch);
+            lock.lock();
+            leader_active_ = false;
+            for (Job* j : batch) j->done = true;
+            batch_done_.notify_all();
+        }
+        if (job.error) std::rethrow_exception(job.error);
+    }
+
+    // The season's ranks, read from the table    // The season's ranks, read from the table if they are not cached. Called inside a transaction.
+    SeasonRanks& ranks(int64_t season) {
+        auto it = ranks_.find(season);
+        if (it != ranks_.end()) return it->second;
+        SeasonRanks& r = ranks_[season];
+        auto& q = statement(sql::kRanking).bind(season);
+        while (q.step()) {
+            RankKey k{uint64_t(q.i64(0)), q.i64(1), uint64_t(q.i64(2))};
+            r.tree.insert(k);
+            r.by_player.emplace(k.player_id, k);
+        }
+        return r;
+    }
+    // Keeps a cached season in step with a line written in this transaction.
+    void ranks_put(int64_t season, const RankKey& k, bool hidden) {
+        auto it = ranks_.find(season);
+        if (it == ranks_.end()) return;
+        SeasonRanks& r = it->second;
+        if (auto old = r.by_player.find(k.player_id); old != r.by_player.end()) {
+            r.tree.erase(old->second);
+            r.by_player.erase(old);
+        }
+        if (!hidden) {
+            r.tree.insert(k);
+            r.by_player.emplace(k.player_id, k);
         }
     }
+    void ranks_forget() { ranks_.clear(); }
 
     Statement& statement(std::string_view sql) {
         auto it = statements_.find(sql);
@@ -162,6 +244,80 @@ public:
     }
 
 private:
+    struct Job {
+        const std::function<void(Transaction&)>* work;
+        std::exception_ptr error;
+        bool done;
+    };
+
+    void run_batch(const std::vector<Job*>& batch) {
+        std::lock_guard lock(db_mutex_);
+        auto fail_all = [&](std::exception_ptr e) {
+            for (Job* j : batch) {
+                if (!j->error) j->error = e;
+            }
+        };
+        try {
+            // IMMEDIATE takes the write lock at once, so a transaction never fails half-way on an upgrade.
+            statement("BEGIN IMMEDIATE").bind().run();
+            auto& version = statement("PRAGMA data_version").bind();
+            version.step();
+            int64_t data_version = version.i64(0);
+            version.reset();
+            if (data_version != data_version_) {
+                ranks_.clear();
+                data_version_ = data_version;
+            }
+        } catch (...) {
+            fail_all(std::current_exception());
+            return;
+        }
+        SqliteTransaction tx(*this);
+        for (Job* j : batch) {
+            try {
+                statement("SAVEPOINT request").bind().run();
+                (*j->work)(tx);
+                reset_statements();
+                statement("RELEASE request").bind().run();
+            } catch (...) {
+                j->error = std::current_exception();
+                reset_statements();
+                ranks_.clear();
+                if (sqlite3_get_autocommit(db_)) {
+                    // SQLite gave up the whole transaction (a full disk, say): the writes of the
+                    // requests before this one are gone too.
+                    fail_all(j->error);
+                    return;
+                }
+                sqlite3_exec(db_, "ROLLBACK TO request; RELEASE request", nullptr, nullptr, nullptr);
+            }
+        }
+        try {
+            statement("COMMIT").bind().run();
+        } catch (...) {
+            fail_all(std::current_exception());
+            reset_statements();
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            ranks_.clear();
+        }
+    }
+
+    void checkpoint_loop() {
+        std::unique_lock lock(checkpoint_mutex_);
+        while (!stopping_) {
+            checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(500));
+            if (stopping_) break;
+            // PASSIVE never blocks the writer; it copies what it can and the log restarts from the top
+            // once it has caught up.
+            sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
+
+    // A statement left on a row would keep its read open across the commit.
+    void reset_statements() {
+        for (auto& [sql, statement] : statements_) statement->reset();
+    }
+
     void migrate() {
         exec(db_, "BEGIN IMMEDIATE");
         try {
@@ -191,7 +347,18 @@ private:
     }
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::mutex db_mutex_;
+    sqlite3* checkpoint_db_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_wake_;
+    bool stopping_ = false;
+    std::mutex queue_mutex_;
+    std::condition_variable batch_done_;
+    std::vector<Job*> queue_;
+    bool leader_active_ = false;
+    std::map<int64_t, SeasonRanks> ranks_;
+    int64_t data_version_ = -1;
     std::map<std::string_view, std::unique_ptr<Statement>> statements_;
 };
 
@@ -238,15 +405,11 @@ std::optional<ScoreRow> SqliteTransaction::find_score(int64_t season, uint64_t p
 
 void SqliteTransaction::put_score(int64_t season, const ScoreRow& r, bool hidden) {
     st(sql::kPutScore).bind(season, r.player_id, r.name, r.score, r.skin, r.reached_at, hidden).run();
+    s_.ranks_put(season, {r.score, r.reached_at, r.player_id}, hidden);
 }
 
 uint64_t SqliteTransaction::count_ahead(int64_t season, const ScoreRow& r) {
-    auto& higher = st(sql::kCountHigher).bind(season, r.score);
-    higher.step();
-    uint64_t n = uint64_t(higher.i64(0));
-    auto& tied = st(sql::kCountTiedAhead).bind(season, r.score, r.reached_at, r.player_id);
-    tied.step();
-    return n + uint64_t(tied.i64(0));
+    return s_.ranks(season).tree.order_of_key({r.score, r.reached_at, r.player_id});
 }
 
 std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
@@ -258,6 +421,7 @@ std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
 
 void SqliteTransaction::set_scores_hidden(uint64_t player_id, bool hidden) {
     st(sql::kSetHidden).bind(player_id, hidden).run();
+    s_.ranks_forget();
 }
 
 void SqliteTransaction::add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Load test of the web server: the same client against a static file on nginx (this machine's
+# ceiling), then runner-server on SQLite, then on PostgreSQL, all on loopback.
+#   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS]
+# Needs nginx and PostgreSQL installed (nginx only for this measurement; it is not a dependency).
+# Everything it starts lives in a temporary folder and is stopped at the end.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+seconds=${2:-10}
+connections=${3:-64}
+server="$build/server/runner-server"
+client="$build/bench/server/runner-loadtest"
+work=$(mktemp -d /tmp/runner-loadtest.XXXXXX)
+chmod 755 "$work"
+pids=()
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | tail -1)
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+  [ -d "$work/pg" ] && runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -m fast stop >/dev/null 2>&1 || true
+  sleep 0.5
+  rm -rf "$work"
+}
+trap cleanup EXIT
+free_port() { echo $((20000 + RANDOM % 20000)); }
+wait_ready() { for _ in $(seq 1 100); do grep -q "ready on" "$1" 2>/dev/null && return 0; sleep 0.1; done; cat "$1"; return 1; }
+
+echo "== nginx, one small static file (GET), $connections connections, ${seconds}s"
+if command -v nginx >/dev/null; then
+  nginx_port=$(free_port)
+  mkdir -p "$work/www" && printf '1' > "$work/www/ok.txt"
+  cat > "$work/nginx.conf" <<CONF
+worker_processes auto;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  client_body_temp_path $work/tmp; proxy_temp_path $work/tmp; fastcgi_temp_path $work/tmp;
+  uwsgi_temp_path $work/tmp; scgi_temp_path $work/tmp;
+  server { listen 127.0.0.1:$nginx_port; root $work/www; }
+}
+CONF
+  nginx -c "$work/nginx.conf" -p "$work"
+  sleep 0.3
+  "$client" --port "$nginx_port" --get /ok.txt --connections "$connections" --seconds "$seconds" || true
+else
+  echo "nginx is not installed: no ceiling measured"
+fi
+
+export RUNNER_SERVER_PASSWORD=loadtest
+echo "== runner-server on SQLite (write-ahead log), game mix"
+port=$(free_port)
+"$server" --listen "127.0.0.1:$port" --db "sqlite:$work/runner.db" > "$work/sqlite.log" 2>&1 &
+pids+=($!)
+wait_ready "$work/sqlite.log"
+"$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true
+echo "-- leaderboard posts only"
+"$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
+
+if [ -n "$pg_bin" ]; then
+  echo "== runner-server on PostgreSQL (default durability: fsync, synchronous commit), game mix"
+  mkdir -p "$work/pg" "$work/pgrun" && chown postgres: "$work/pg" "$work/pgrun"
+  runuser -u postgres -- "$pg_bin/initdb" -D "$work/pg" -U postgres --auth=trust >/dev/null
+  pg_port=$(free_port)
+  runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pgrun/pg.log" -w \
+    -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200" start >/dev/null
+  port=$(free_port)
+  RUNNER_SERVER_DB_CONNECTIONS=32 "$server" --listen "127.0.0.1:$port" --db "postgresql://postgres@127.0.0.1:$pg_port/postgres" > "$work/pg-server.log" 2>&1 &
+  pids+=($!)
+  wait_ready "$work/pg-server.log"
+  "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true
+  echo "-- leaderboard posts only"
+  "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
+fi
