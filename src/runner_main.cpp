@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     config.carpeta_datos = opt.data_dir.empty() ? std::filesystem::path("runner-data") : std::filesystem::path(opt.data_dir);
     config.carpeta_recursos = RUNNER_DEFAULT_ASSET_DIR;
     config.semilla = opt.seed;
+    config.sin_sonido = opt.headless;
     std::error_code ec;
     std::filesystem::create_directories(config.carpeta_datos, ec);
     if (ec) {

@@ -11,6 +11,10 @@
 #include "runtime/engine.h"
 #include "runtime/storage.h"
 
+namespace rt {
+class OpenAlAudio;
+}
+
 namespace juego {
 
 struct Configuracion {
@@ -18,6 +22,7 @@ struct Configuracion {
     std::filesystem::path carpeta_recursos;  // generated assets (manifest, sprites, sounds)
     uint64_t semilla = 0;  // 0: an unpredictable seed at boot
     std::string primera_sala = "rm_arranque";
+    bool sin_sonido = false;  // opens no sound device (headless runs); the sound state is still kept
 };
 
 class Juego {
@@ -35,10 +40,12 @@ public:
     void paso() { engine_.step_frame(); }
 
 private:
-    static rt::Services completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio);
+    static rt::Services completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio,
+                                  std::unique_ptr<rt::OpenAlAudio>& sonido);
 
     Configuracion config_;
     std::unique_ptr<rt::Storage> almacen_propio_;
+    std::unique_ptr<rt::OpenAlAudio> sonido_propio_;  // outlives the engine, which holds it
     rt::Engine engine_;
     EstadoGlobal estado_;
 };

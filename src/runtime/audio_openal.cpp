@@ -78,6 +78,13 @@ struct OpenAlAudio::Device {
     }
 };
 
+// Several may live at once (one per game context in tests); each call goes to its own context.
+bool OpenAlAudio::live() const {
+    if (!device_) return false;
+    if (alcGetCurrentContext() != device_->context) alcMakeContextCurrent(device_->context);
+    return true;
+}
+
 OpenAlAudio::OpenAlAudio(Options options)
     : AudioModel(options.voices), voice_ends_(voices().size()) {
     if (!options.open_device) return;
@@ -98,8 +105,7 @@ OpenAlAudio::OpenAlAudio(Options options)
 }
 
 OpenAlAudio::~OpenAlAudio() {
-    if (!device_) return;
-    alcMakeContextCurrent(device_->context);
+    if (!live()) return;
     if (!voice_sources_.empty()) alDeleteSources(ALsizei(voice_sources_.size()), voice_sources_.data());
     for (unsigned s : track_sources_)
         if (s) alDeleteSources(1, &s);
@@ -122,7 +128,7 @@ std::vector<std::string> OpenAlAudio::load(const Assets& assets, const std::file
         }
         Clip& c = clips_[i];
         c.seconds = double(pcm.data.size()) / double(2 * pcm.channels) / double(pcm.rate);
-        if (!device_) continue;
+        if (!live()) continue;
         alGetError();
         alGenBuffers(1, &c.buffer);
         alBufferData(c.buffer, pcm.format, pcm.data.data(), ALsizei(pcm.data.size()), pcm.rate);
@@ -146,7 +152,7 @@ double OpenAlAudio::length_seconds(AssetId sound) const {
 
 void OpenAlAudio::voice_start(int voice, AssetId sound, bool loop) {
     const Clip* c = clip(sound);
-    if (!device_) {
+    if (!live()) {
         auto length = std::chrono::duration<double>(c ? c->seconds : 0);
         voice_ends_[size_t(voice)] =
             std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
@@ -160,7 +166,7 @@ void OpenAlAudio::voice_start(int voice, AssetId sound, bool loop) {
 }
 
 void OpenAlAudio::voice_stop(int voice) {
-    if (!device_) {
+    if (!live()) {
         voice_ends_[size_t(voice)] = {};
         return;
     }
@@ -168,7 +174,7 @@ void OpenAlAudio::voice_stop(int voice) {
 }
 
 bool OpenAlAudio::voice_finished(int voice) const {
-    if (!device_) return std::chrono::steady_clock::now() >= voice_ends_[size_t(voice)];
+    if (!live()) return std::chrono::steady_clock::now() >= voice_ends_[size_t(voice)];
     ALint state = AL_STOPPED;
     alGetSourcei(voice_sources_[size_t(voice)], AL_SOURCE_STATE, &state);
     return state != AL_PLAYING;
@@ -176,7 +182,7 @@ bool OpenAlAudio::voice_finished(int voice) const {
 
 void OpenAlAudio::track_open(int track) {
     if (track_sources_.size() <= size_t(track)) track_sources_.resize(size_t(track) + 1, 0);
-    if (!device_) return;
+    if (!live()) return;
     alGetError();
     unsigned src = 0;
     alGenSources(1, &src);
@@ -186,7 +192,7 @@ void OpenAlAudio::track_open(int track) {
 }
 
 void OpenAlAudio::track_start(int track, AssetId sound) {
-    unsigned src = device_ ? track_sources_[size_t(track)] : 0;
+    unsigned src = live() ? track_sources_[size_t(track)] : 0;
     if (!src) return;
     const Clip* c = clip(sound);
     alSourceStop(src);
@@ -195,19 +201,19 @@ void OpenAlAudio::track_start(int track, AssetId sound) {
 }
 
 void OpenAlAudio::track_stop(int track) {
-    if (unsigned src = device_ ? track_sources_[size_t(track)] : 0) alSourceStop(src);
+    if (unsigned src = live() ? track_sources_[size_t(track)] : 0) alSourceStop(src);
 }
 
 void OpenAlAudio::track_pause(int track) {
-    if (unsigned src = device_ ? track_sources_[size_t(track)] : 0) alSourcePause(src);
+    if (unsigned src = live() ? track_sources_[size_t(track)] : 0) alSourcePause(src);
 }
 
 void OpenAlAudio::track_resume(int track) {
-    if (unsigned src = device_ ? track_sources_[size_t(track)] : 0) alSourcePlay(src);
+    if (unsigned src = live() ? track_sources_[size_t(track)] : 0) alSourcePlay(src);
 }
 
 void OpenAlAudio::track_apply(int track, double pitch, double volume) {
-    unsigned src = device_ ? track_sources_[size_t(track)] : 0;
+    unsigned src = live() ? track_sources_[size_t(track)] : 0;
     if (!src) return;
     alSourcef(src, AL_PITCH, float(std::max(pitch, 0.0)));
     alSourcef(src, AL_GAIN, float(std::max(volume, 0.0)));

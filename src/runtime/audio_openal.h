@@ -5,7 +5,6 @@
 // With no device (none opens, or the caller asked for none, as the headless runner does) the same
 // object runs silent on the model alone: every query still answers, and a one-shot effect counts
 // as playing for the length of its WAV in wall-clock time, as it would on a device.
-// Keep one at a time in a process: OpenAL calls go to the context made current last.
 #pragma once
 
 #include <chrono>
@@ -57,6 +56,7 @@ private:
     void track_apply(int track, double pitch, double volume) override;
 
     const Clip* clip(AssetId sound) const;
+    bool live() const;  // has a device, and its context is the current one
 
     std::unique_ptr<Device> device_;  // null: silent
     std::vector<Clip> clips_;          // by sound id

@@ -134,7 +134,13 @@ TEST_F(OpenAlAudioTest, PlaysGeneratedWavsOnTheNullOutput) {
     if (drivers && std::string(drivers) == "null") {
         ASSERT_TRUE(a.has_device()) << "OpenAL's null output opens where no sound card is";
     }
+    // A second game context's device, opened after the first loaded its sounds, must not take
+    // the first one's calls.
+    a.load(assets_, dir_);
+    rt::OpenAlAudio other;
     check_plays(a);
+    other.play(assets_.sound("snd_largo"));
+    EXPECT_FALSE(other.is_playing(assets_.sound("snd_largo"))) << "nothing loaded into the second one";
 }
 
 TEST_F(OpenAlAudioTest, WithNoDeviceTheModelStillAnswers) {
