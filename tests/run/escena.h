@@ -1,0 +1,122 @@
+// A level-sized test room built in code: the ground, the player and a placer instance that calls
+// the spawners, with the run values the level objects read, a recording renderer and fake audio.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/juego.h"
+#include "run/objetos_nivel.h"
+#include "run/personaje.h"
+#include "runtime/audio_fake.h"
+#include "runtime/graphics_null.h"
+#include "support/arnes.h"
+
+namespace prueba {
+
+// Remembers the sprite draws, shader changes, uniforms and world-image passes of each frame.
+class Grabadora : public rt::NullGraphics {
+public:
+    struct Dibujo {
+        rt::AssetId sprite;
+        double frame, x, y;
+        rt::AssetId shader;
+    };
+    struct Uniforme {
+        std::string nombre;
+        std::vector<float> valores;
+    };
+    struct Pase {
+        rt::AssetId shader;
+        std::vector<Uniforme> uniformes;
+        std::string sampler;
+    };
+
+    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double, int, double) override {
+        dibujos.push_back({s, f, x, y, shader_actual});
+    }
+    void shader_set(rt::AssetId s) override {
+        shader_actual = s;
+        uniformes.clear();
+        sampler.clear();
+    }
+    void shader_reset() override { shader_actual = rt::kNone; }
+    void shader_uniform(std::string_view n, std::span<const float> v) override {
+        uniformes.push_back({std::string(n), std::vector<float>(v.begin(), v.end())});
+    }
+    void shader_sampler(std::string_view n, rt::AssetId, int) override { sampler = std::string(n); }
+    void draw_world_image(double, double, double, double) override { pases.push_back({shader_actual, uniformes, sampler}); }
+    void begin_world(const rt::View&) override {
+        dibujos.clear();
+        pases.clear();
+    }
+    const Uniforme* uniforme(const Pase& p, std::string_view n) const {
+        for (auto& u : p.uniformes)
+            if (u.nombre == n) return &u;
+        return nullptr;
+    }
+
+    std::vector<Dibujo> dibujos;
+    std::vector<Pase> pases;
+    std::vector<Uniforme> uniformes;
+    std::string sampler;
+    rt::AssetId shader_actual = rt::kNone;
+};
+
+// The instance on whose behalf the spawners run, as the run controller does in a level.
+class Colocador : public rt::Instance {
+    RT_KIND(Colocador, rt::Instance)
+};
+
+class Escena {
+public:
+    // The player stands with its feet at (40, 320) on the ground; `colocar` places the layout.
+    explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5)
+        : arnes_(servicios()) {
+        arnes_.arrancar();
+        juego::EstadoGlobal& g = estado();
+        g.sonido = true;
+        g.velocidad = 2;
+        g.vidas = 3;
+        g.municion = 0;
+        g.municionLimite = 16;
+        g.nivelActual = nivel;
+        g.skinActual = 1;
+        rt::RoomDef sala;
+        sala.name = "rm_prueba_nivel";
+        sala.width = 2000;
+        sala.height = 384;
+        sala.place_instances = [colocar](rt::Engine& e) {
+            e.create<juego::Suelo>(0, juego::kYSuelo, 0);
+            e.create<juego::Personaje>(40, juego::kYSuelo, -3);
+            auto& c = e.create<Colocador>(0, 0, 0);
+            if (colocar) colocar(c);
+        };
+        engine().add_room(sala);
+        engine().start("rm_prueba_nivel");
+    }
+
+    rt::Engine& engine() { return arnes_.engine(); }
+    juego::EstadoGlobal& estado() { return arnes_.estado(); }
+    Arnes& arnes() { return arnes_; }
+    rt::FakeAudio& audio() { return audio_; }
+    Grabadora& graficos() { return graficos_; }
+    juego::Personaje& personaje() { return *engine().first<juego::Personaje>(); }
+    Colocador& colocador() { return *engine().first<Colocador>(); }
+    void frames(int n) { arnes_.frames(n); }
+    int veces(const char* sonido) { return audio_.times_played(engine().assets().sound(sonido)); }
+
+private:
+    rt::Services servicios() {
+        rt::Services s;
+        s.graphics = &graficos_;
+        s.audio = &audio_;
+        return s;
+    }
+    rt::FakeAudio audio_;
+    Grabadora graficos_;
+    Arnes arnes_;
+};
+
+}  // namespace prueba
