@@ -1,13 +1,40 @@
 // Every room of the game, registered with the engine in one place.
+#include "core/intro.h"
 #include "core/juego.h"
+#include "online/pantallas_bloqueo.h"
 
 namespace juego {
 
+namespace {
+
+rt::RoomDef sala(const char* nombre) {
+    rt::RoomDef r;
+    r.name = nombre;
+    return r;
+}
+
+}  // namespace
+
 void registrar_salas(rt::Engine& engine) {
-    // The boot room; its boot object arrives with the start-up.
-    rt::RoomDef arranque;
-    arranque.name = "rm_arranque";
+    rt::RoomDef arranque = sala("rm_arranque");
+    arranque.place_instances = [](rt::Engine& e) { e.create<Intro>(0, 0, 0); };
     engine.add_room(arranque);
+
+    rt::RoomDef bloqueado = sala("rm_juego_bloqueado");
+    bloqueado.place_instances = [](rt::Engine& e) { e.create<ControlJuegoBloqueado>(0, 0, 0); };
+    engine.add_room(bloqueado);
+
+    rt::RoomDef actualizar = sala("rm_actualizar_juego");
+    actualizar.place_instances = [](rt::Engine& e) { e.create<ControlActualizarJuego>(0, 0, 0); };
+    engine.add_room(actualizar);
+
+    engine.add_room(sala("rm_inicio"));             // title and name entry: filled by step 8, the first run
+    engine.add_room(sala("rm_historia"));           // story slideshow: filled by step 8, the first run
+    engine.add_room(sala("rm_nivel_1"));            // tutorial level: filled by step 7, the run controller
+    engine.add_room(sala("rm_nivel_procedural"));   // generated levels: filled by step 7, the run controller
+    engine.add_room(sala("rm_menu_principal"));     // main menu: filled by the main-menu step
+    engine.add_room(sala("rm_partida_terminada"));  // leaderboard: filled by the leaderboard step
+    engine.add_room(sala("rm_creditos"));           // credits: filled by the credits step
 }
 
 }  // namespace juego

@@ -104,6 +104,8 @@ public:
     void room_goto(std::string_view room);
     void room_restart();
     bool room_change_pending() const { return pending_room_.has_value(); }
+    // The room a pending change goes to (empty when none is pending).
+    std::string_view pending_room() const { return pending_room_ ? std::string_view(*pending_room_) : std::string_view(); }
     const std::string& room_name() const { return room_.name; }
     const RoomDef& room() const { return room_; }
     int room_speed() const { return room_.speed; }

@@ -1,0 +1,41 @@
+// The blocked and update-required screens.
+#include "online/pantallas_bloqueo.h"
+
+#include "core/juego.h"
+#include "runtime/engine.h"
+
+namespace juego {
+
+namespace {
+constexpr int kBlanco = 16777215;  // white
+}
+
+void ControlJuegoBloqueado::on_draw_overlay() {
+    if (global(*this).tipoDeBloqueo != 4) return;
+    rt::Graphics& g = engine().gfx();
+    g.state.colour = kBlanco;
+    g.state.font = engine().assets().font("ftn_arial_30");
+    g.state.font_is_sprite = false;
+    g.state.halign = rt::HAlign::Center;
+    g.state.valign = rt::VAlign::Middle;
+    g.draw_text(540, 960, kTextoBaneado, 1, 1, 0, 40, 1000);
+}
+
+void ControlActualizarJuego::on_draw_overlay() {
+    const EstadoGlobal& estado = global(*this);
+    rt::Graphics& g = engine().gfx();
+    g.state.colour = kBlanco;
+    g.state.font = estado.FuenteCaracteres;
+    g.state.font_is_sprite = true;
+    g.state.halign = rt::HAlign::Center;
+    g.state.valign = rt::VAlign::Middle;
+    g.draw_text(540, 960, kTextoActualizar, 5, 5, 0, 11, 180);
+}
+
+void ControlActualizarJuego::on_global_tap(const rt::Gesture&) {
+    // TODO(servicios): through the system service: on Android open the app's store page; on iOS the
+    // message box "Ingresa a App Store y actualiza el juego"; elsewhere the message box
+    // "El jugador debe de actualizar el juego.". The screen stays either way.
+}
+
+}  // namespace juego
