@@ -22,7 +22,8 @@ rt::Services Juego::completar(rt::Services s, const Configuracion& c, std::uniqu
 
 Juego::Juego(rt::Services servicios, Configuracion config)
     : config_(std::move(config)),
-      engine_(completar(servicios, config_, almacen_propio_, sonido_propio_), config_.semilla ? config_.semilla : 1) {
+      engine_(completar(servicios, config_, almacen_propio_, sonido_propio_),
+              config_.semilla ? config_.semilla : 1) {
     engine_.set_user(this);
 }
 

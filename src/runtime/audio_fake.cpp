@@ -15,7 +15,9 @@ void FakeAudio::voice_start(int voice, AssetId, bool) {
     started_now_ = true;
 }
 
-void FakeAudio::voice_stop(int voice) { started_.erase(voice); }
+void FakeAudio::voice_stop(int voice) {
+    started_.erase(voice);
+}
 
 bool FakeAudio::voice_finished(int voice) const {
     const Voice& v = voices().at(size_t(voice));
@@ -29,8 +31,8 @@ void FakeAudio::update() {
     ++frame_;
     AudioModel::update();
     for (const std::string& name : track_names())
-        history_[name].push_back(
-            TrackFrame{frame_, manager_current_pitch(name), manager_current_volume(name), manager_state(name)});
+        history_[name].push_back(TrackFrame{frame_, manager_current_pitch(name), manager_current_volume(name),
+                                            manager_state(name)});
 }
 
 int FakeAudio::times_played(AssetId sound) const {

@@ -36,7 +36,8 @@ std::optional<std::string> read_wav(const std::filesystem::path& path, Pcm& out)
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot open " + path.string();
     std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
+        std::memcmp(file.data() + 8, "WAVE", 4) != 0)
         return path.string() + ": not a WAV file";
     bool have_fmt = false, have_data = false;
     int bits = 0;
@@ -85,8 +86,7 @@ bool OpenAlAudio::live() const {
     return true;
 }
 
-OpenAlAudio::OpenAlAudio(Options options)
-    : AudioModel(options.voices), voice_ends_(voices().size()) {
+OpenAlAudio::OpenAlAudio(Options options) : AudioModel(options.voices), voice_ends_(voices().size()) {
     if (!options.open_device) return;
     auto dev = std::make_unique<Device>();
     dev->device = alcOpenDevice(nullptr);
@@ -113,7 +113,9 @@ OpenAlAudio::~OpenAlAudio() {
         if (c.buffer) alDeleteBuffers(1, &c.buffer);
 }
 
-bool OpenAlAudio::has_device() const { return device_ != nullptr; }
+bool OpenAlAudio::has_device() const {
+    return device_ != nullptr;
+}
 
 std::vector<std::string> OpenAlAudio::load(const Assets& assets, const std::filesystem::path& folder) {
     std::vector<std::string> problems;
@@ -154,8 +156,8 @@ void OpenAlAudio::voice_start(int voice, AssetId sound, bool loop) {
     const Clip* c = clip(sound);
     if (!live()) {
         auto length = std::chrono::duration<double>(c ? c->seconds : 0);
-        voice_ends_[size_t(voice)] =
-            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
+        voice_ends_[size_t(voice)] = std::chrono::steady_clock::now() +
+                                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
         return;
     }
     unsigned src = voice_sources_[size_t(voice)];

@@ -59,7 +59,7 @@ private:
     bool live() const;  // has a device, and its context is the current one
 
     std::unique_ptr<Device> device_;  // null: silent
-    std::vector<Clip> clips_;          // by sound id
+    std::vector<Clip> clips_;         // by sound id
     std::vector<unsigned> voice_sources_;
     std::vector<std::chrono::steady_clock::time_point> voice_ends_;  // silent mode only
     std::vector<unsigned> track_sources_;

@@ -1,5 +1,7 @@
 // OpenAL sound on the null output (ctest sets ALSOFT_DRIVERS=null) and with no device at all:
 // WAV loading, effects that play and end by themselves, and the manager on real sources.
+#include "runtime/audio_openal.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "runtime/audio_openal.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string tone_wav(double seconds, int bits = 16, int rate = 22050) {
 }
 
 class OpenAlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("audio_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -105,7 +105,8 @@ protected:
         for (const char* bad : {"snd_falta", "snd_roto", "snd_ocho_bits"}) {
             SCOPED_TRACE(bad);
             a.play(assets_.sound(bad));
-            EXPECT_TRUE(eventually([&] { return !a.is_playing(assets_.sound(bad)); })) << "silence, not a failure";
+            EXPECT_TRUE(eventually([&] { return !a.is_playing(assets_.sound(bad)); }))
+                << "silence, not a failure";
         }
 
         a.manager_register("CancionJuego", assets_.sound("snd_cancion"));
@@ -147,6 +148,29 @@ TEST_F(OpenAlAudioTest, WithNoDeviceTheModelStillAnswers) {
     rt::OpenAlAudio a(rt::OpenAlAudio::Options{.open_device = false});
     EXPECT_FALSE(a.has_device());
     check_plays(a);
+}
+
+}  // namespace
+
+namespace {
+
+// Every sound the asset generator writes (or an artist drops in) is one the player loads.
+TEST(OpenAlAudioAssets, EveryGeneratedSoundLoads) {
+    const fs::path assets_dir = fs::path(RUNNER_BINARY_DIR) / "assets";
+    if (!fs::exists(assets_dir / "manifest.txt") || !fs::exists(assets_dir / "sounds"))
+        GTEST_SKIP() << "build the runner_assets target first";
+    rt::Assets assets;
+    ASSERT_FALSE(assets.load_file((assets_dir / "manifest.txt").string()).has_value());
+    ASSERT_FALSE(assets.sounds().empty());
+    rt::OpenAlAudio a;
+    EXPECT_EQ(a.load(assets, assets_dir / "sounds"), std::vector<std::string>{});
+    for (const auto& s : assets.sounds()) EXPECT_GT(a.length_seconds(assets.sound(s.name)), 0) << s.name;
+
+    rt::AssetId song = assets.sound("snd_cancion_juego");
+    ASSERT_NE(song, rt::kNone);
+    a.play(song);
+    EXPECT_TRUE(a.is_playing(song));
+    a.stop(song);
 }
 
 }  // namespace

@@ -23,10 +23,8 @@ TEST(AudioManager, RampsReachTheirTargetExactlyOnTheLastFrame) {
         int frames;
     };
     const Case cases[] = {
-        {"pitch drop of a game over", true, 1.0, 0.2, 30},
-        {"pitch of a hit", true, 1.0, 0.6, 30},
-        {"pitch back over one frame", true, 0.2, 1.0, 1},
-        {"volume fade in", false, 0.0, 1.0, 30},
+        {"pitch drop of a game over", true, 1.0, 0.2, 30}, {"pitch of a hit", true, 1.0, 0.6, 30},
+        {"pitch back over one frame", true, 0.2, 1.0, 1},  {"volume fade in", false, 0.0, 1.0, 30},
         {"volume fade out", false, 1.0, 0.0, 15},
     };
     for (const Case& c : cases) {
@@ -37,7 +35,8 @@ TEST(AudioManager, RampsReachTheirTargetExactlyOnTheLastFrame) {
             c.pitch ? a.manager_pitch("CancionJuego", v, f) : a.manager_volume("CancionJuego", v, f);
         };
         auto read = [&] {
-            return c.pitch ? a.manager_current_pitch("CancionJuego") : a.manager_current_volume("CancionJuego");
+            return c.pitch ? a.manager_current_pitch("CancionJuego")
+                           : a.manager_current_volume("CancionJuego");
         };
         set(c.from, 0);
         set(c.to, c.frames);
