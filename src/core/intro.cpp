@@ -106,6 +106,7 @@ void Intro::on_create() {
         g.tipoDeBloqueo = kBloqueoBaneado;
         // Takes effect after the start-up; the rest of it still runs.
         e.room_goto("rm_juego_bloqueado");
+        e.log().write("Boot: banned player, to rm_juego_bloqueado");
     }
     g.skinActual = skin_con_sprite(e, skin_guardada);
     if (g.skinActual != skin_guardada)
@@ -156,7 +157,9 @@ void Intro::on_alarm(int i) {
     Juego& juego = juego_de(*this);
     ArchivoDatosGuardados archivo(juego.almacen(), engine().log());
     const bool nivel_superado = archivo.leer(&DatosGuardados::Tutorial) == 1;
-    room_goto_fade(*this, nivel_superado ? "rm_menu_principal" : "rm_inicio", kBlanco, rt::Fixed(0.1));
+    const char* sala = nivel_superado ? "rm_menu_principal" : "rm_inicio";
+    engine().log().write(std::string("Boot: fade to ") + sala);
+    room_goto_fade(*this, sala, kBlanco, rt::Fixed(0.1));
 }
 
 void Intro::on_draw() {
