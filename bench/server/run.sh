@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Load test of the web server: the same client against a static file on nginx (this machine's
 # ceiling), then runner-server on SQLite, then on PostgreSQL, all on loopback.
-#   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS]
+#   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS] [PARTS]
+# PARTS picks what to run, as a comma list of nginx, sqlite and postgres (all three by default).
 # Needs nginx and PostgreSQL installed (nginx only for this measurement; it is not a dependency).
 # Everything it starts lives in a temporary folder and is stopped at the end.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-10}
 connections=${3:-64}
+parts=",${4:-nginx,sqlite,postgres},"
 server="$build/server/runner-server"
 client="$build/bench/server/runner-loadtest"
 work=$(mktemp -d /tmp/runner-loadtest.XXXXXX)
@@ -26,6 +28,7 @@ trap cleanup EXIT
 free_port() { echo $((20000 + RANDOM % 20000)); }
 wait_ready() { for _ in $(seq 1 100); do grep -q "ready on" "$1" 2>/dev/null && return 0; sleep 0.1; done; cat "$1"; return 1; }
 
+if [[ $parts == *,nginx,* ]]; then
 echo "== nginx, one small static file (GET), $connections connections, ${seconds}s"
 if command -v nginx >/dev/null; then
   nginx_port=$(free_port)
@@ -49,8 +52,10 @@ CONF
 else
   echo "nginx is not installed: no ceiling measured"
 fi
+fi
 
 export RUNNER_SERVER_PASSWORD=loadtest
+if [[ $parts == *,sqlite,* ]]; then
 echo "== runner-server on SQLite (write-ahead log), game mix"
 port=$(free_port)
 "$server" --listen "127.0.0.1:$port" --db "sqlite:$work/runner.db" > "$work/sqlite.log" 2>&1 &
@@ -59,8 +64,9 @@ wait_ready "$work/sqlite.log"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true
 echo "-- leaderboard posts only"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
+fi
 
-if [ -n "$pg_bin" ]; then
+if [[ $parts == *,postgres,* ]] && [ -n "$pg_bin" ]; then
   echo "== runner-server on PostgreSQL (default durability: fsync, synchronous commit), game mix"
   mkdir -p "$work/pg" "$work/pgrun" && chown postgres: "$work/pg" "$work/pgrun"
   runuser -u postgres -- "$pg_bin/initdb" -D "$work/pg" -U postgres --auth=trust >/dev/null
@@ -68,7 +74,7 @@ if [ -n "$pg_bin" ]; then
   runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pgrun/pg.log" -w \
     -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200" start >/dev/null
   port=$(free_port)
-  RUNNER_SERVER_DB_CONNECTIONS=32 "$server" --listen "127.0.0.1:$port" --db "postgresql://postgres@127.0.0.1:$pg_port/postgres" > "$work/pg-server.log" 2>&1 &
+  RUNNER_SERVER_DB_CONNECTIONS=${RUNNER_SERVER_DB_CONNECTIONS:-64} "$server" --listen "127.0.0.1:$port" --db "postgresql://postgres@127.0.0.1:$pg_port/postgres" > "$work/pg-server.log" 2>&1 &
   pids+=($!)
   wait_ready "$work/pg-server.log"
   "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true

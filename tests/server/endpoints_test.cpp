@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 #include <sstream>
 
 #include "admin.h"
@@ -182,6 +183,37 @@ TEST_P(Endpoints, LeaderboardRanksTheSeasonAndGivesTheTopRows) {
     EXPECT_EQ(slash.entries[0].name, " o\xC3\x91");
     std::string raw = srv->reply("MejoresPuntajes.php", board_body(ana, 300, "Ana", 51, 0));
     EXPECT_EQ(raw, std::to_string(ana) + "-0-3-");
+}
+
+TEST_P(Endpoints, ConcurrentPostsLeaveOneConsistentRanking) {
+    auto srv = start();
+    const int kPlayers = 16, kRounds = 10;
+    std::vector<uint64_t> ids(kPlayers);
+    std::vector<uint64_t> last_position(kPlayers);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            std::string name = "P" + std::to_string(p);
+            for (int r = 0; r < kRounds; ++r) {
+                std::string reply = post_to(srv->port(), "MejoresPuntajes.php",
+                                            board_body(ids[p], uint64_t(1000 * ((p * 7) % kPlayers) + r), name)).body;
+                ids[p] = std::stoull(reply.substr(0, reply.find('-')));
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    // Every player's own position now matches its place in the full table.
+    Board all = parse_board(srv->reply("MejoresPuntajes.php", board_body(ids[0], 9, "P0", 1, 100)));
+    ASSERT_EQ(all.entries.size(), size_t(kPlayers));
+    for (int p = 0; p < kPlayers; ++p) {
+        SCOPED_TRACE(p);
+        std::string name = "P" + std::to_string(p);
+        uint64_t score = p == 0 ? 9 : uint64_t(1000 * ((p * 7) % kPlayers) + kRounds - 1);
+        Board own = parse_board(srv->reply("MejoresPuntajes.php", board_body(ids[p], score, name, 1, 100)));
+        ASSERT_LE(own.position, all.entries.size());
+        EXPECT_EQ(all.entries[own.position - 1].name, name);
+        EXPECT_EQ(all.entries[own.position - 1].score, score);
+    }
 }
 
 TEST_P(Endpoints, DailyGiftTimerAdvertSpinsAndRefusals) {

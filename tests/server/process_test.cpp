@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "common/base64.h"
 #include "server_fixture.h"
 
 namespace server_test {
@@ -92,6 +93,10 @@ TEST(Process, AdminCommandsWorkBesideTheRunningServer) {
 
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "ban", id}, out), 0);
     EXPECT_EQ(srv.post("InicioDeSesion.php", login_body(std::stoull(id))).body, "BAN");
+    // The running server sees the ban in its positions too, though another process wrote it.
+    std::string beto = srv.post("MejoresPuntajes.php", board_body(0, 99, "Beto")).body;
+    EXPECT_NE(beto.find("-0-2-"), std::string::npos) << "the earlier Beto and this one, Ana gone: " << beto;
+    EXPECT_EQ(beto.find(common::base64_encode("Ana            ")), std::string::npos) << beto;
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "export-season"}, out), 0);
     EXPECT_EQ(out.find(",Ana,"), std::string::npos) << "a banned player leaves the export too";
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "unban", id}, out), 0);
