@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "runtime/graphics_null.h"
 #include "support/arnes.h"
 
 namespace {
@@ -30,8 +33,29 @@ public:
     }
 };
 
+// Keeps each filled rectangle of the frame with the colour and opacity it was drawn with.
+class GraficaGrabadora : public rt::NullGraphics {
+public:
+    struct Rectangulo {
+        double x1, y1, x2, y2;
+        int colour;
+        double alpha;
+    };
+    std::vector<Rectangulo> rectangulos;
+    void begin_world(const rt::View&) override { rectangulos.clear(); }
+    void draw_rectangle(double x1, double y1, double x2, double y2, bool) override {
+        rectangulos.push_back({x1, y1, x2, y2, state.colour, state.alpha});
+    }
+};
+
 struct Escena {
-    prueba::Arnes h;
+    GraficaGrabadora grafica;
+    prueba::Arnes h{servicios()};
+    rt::Services servicios() {
+        rt::Services s;
+        s.graphics = &grafica;
+        return s;
+    }
     Escena() { h.arrancar("rm_inicio"); }
     rt::Engine& e() { return h.engine(); }
 };
@@ -137,6 +161,58 @@ TEST(Transiciones, BarridoDeCuadrantes) {
     EXPECT_TRUE(s.e().exists<TransicionBloques>());
     s.h.frames(1);
     EXPECT_FALSE(s.e().exists<TransicionBloques>());
+}
+
+TEST(Transiciones, FundidoCubreLaPantallaConSuOpacidad) {
+    Escena s;
+    juego::room_goto_fade(s.e(), "rm_historia", kBlanco, rt::Fixed(0.1));
+    const double esperada[] = {0.15, 0.25, 0.35, 0.45, 0.55, 0.65, 0.75, 0.85, 0.95, 1.0, 0.95};
+    for (double alfa : esperada) {
+        SCOPED_TRACE(alfa);
+        s.h.frames(1);
+        ASSERT_EQ(s.grafica.rectangulos.size(), 1u);
+        const auto& r = s.grafica.rectangulos[0];
+        EXPECT_EQ(r.colour, kBlanco);
+        EXPECT_NEAR(r.alpha, alfa, 1e-12);  // above 1 it draws fully opaque
+        EXPECT_DOUBLE_EQ(r.x2 - r.x1, 1080);
+        EXPECT_DOUBLE_EQ(r.y2 - r.y1, 1920);
+        EXPECT_EQ(s.e().gfx().state.alpha, 1);
+    }
+}
+
+TEST(Transiciones, CuadrantesVisiblesEnSuVentana) {
+    Escena s;
+    juego::room_goto_transicion_bloques(s.e(), "rm_creditos");
+    // T = 15 steps; each quadrant shows for t strictly inside its window.
+    struct Ventana {
+        int colour;
+        double desde, hasta, esquina_x, esquina_y;
+    };
+    const Ventana ventanas[] = {
+        {4210752, 11.25, 26.25, 1080, 0},   // dark grey, top-right
+        {8421504, 7.5, 22.5, 0, 0},         // grey, top-left
+        {12632256, 3.75, 18.75, 0, 1920},   // light grey, bottom-left
+        {16777215, 0, 15, 1080, 1920},      // white, bottom-right
+    };
+    for (int t = 1; t <= 31; ++t) {
+        SCOPED_TRACE("t = " + std::to_string(t));
+        s.h.frames(1);
+        std::vector<int> esperados;
+        for (const auto& v : ventanas)
+            if (t > v.desde && t < v.hasta) esperados.push_back(v.colour);
+        std::vector<int> dibujados;
+        for (const auto& r : s.grafica.rectangulos) {
+            dibujados.push_back(r.colour);
+            for (const auto& v : ventanas)
+                if (v.colour == r.colour) {  // from the centre to its corner
+                    EXPECT_DOUBLE_EQ(r.x1, std::min(540.0, v.esquina_x));
+                    EXPECT_DOUBLE_EQ(r.x2, std::max(540.0, v.esquina_x));
+                    EXPECT_DOUBLE_EQ(r.y1, std::min(960.0, v.esquina_y));
+                    EXPECT_DOUBLE_EQ(r.y2, std::max(960.0, v.esquina_y));
+                }
+        }
+        EXPECT_EQ(dibujados, esperados);
+    }
 }
 
 // A ban or an update demand changes room plainly; a transition running then must not carry the
