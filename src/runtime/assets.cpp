@@ -135,6 +135,7 @@ std::optional<std::string> Assets::parse(std::string_view text) {
             if (auto v = get("sprite")) f.sprite = *v;
             else return fail("spritefont without sprite");
             if (auto v = get("first"); v && !parse_int(*v, f.first)) return fail("bad first");
+            if (auto v = get("space"); v && (!parse_int(*v, f.space) || f.space < 0)) return fail("bad space");
             sprite_font_ids_[name] = AssetId(sprite_fonts_.size());
             sprite_fonts_.push_back(f);
         } else if (type == "shader") {

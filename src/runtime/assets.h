@@ -4,7 +4,7 @@
 //   sprite <name> frames=<n> size=<w>x<h> origin=<x>,<y> [bbox=<l>,<t>,<r>,<b>] [fps=<f>]
 //   sound <name> [loop=1]
 //   font <name> file=<ttf> size=<px>
-//   spritefont <name> sprite=<sprite> first=<code>
+//   spritefont <name> sprite=<sprite> first=<code> [space=<units>]
 //   shader <name>
 //   image <name> file=<file>
 // bbox is inclusive, in frame pixels; fps 0 means the runtime never animates the sprite by itself.
@@ -47,6 +47,7 @@ struct SpriteFontInfo {
     std::string name;
     std::string sprite;
     int first = 33;
+    int space = -1;  // width of a space in font units; -1: the renderer's default
 };
 
 struct NamedInfo {
