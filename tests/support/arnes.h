@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/juego.h"
+#include "runtime/audio_fake.h"
 
 namespace prueba {
 
@@ -42,9 +43,12 @@ inline std::filesystem::path carpeta_recursos() {
 
 class Arnes {
 public:
-    explicit Arnes(rt::Services servicios = {}, juego::Configuracion config = {}) : juego_(servicios, preparar(config)) {}
+    // Services not given are fakes of the harness (sound) or the game's own (the save folder).
+    explicit Arnes(rt::Services servicios = {}, juego::Configuracion config = {})
+        : juego_(con_falsos(servicios), preparar(config)) {}
 
     juego::Juego& juego() { return juego_; }
+    rt::FakeAudio& audio() { return audio_; }
     rt::Engine& engine() { return juego_.engine(); }
     juego::EstadoGlobal& estado() { return juego_.estado(); }
     const std::filesystem::path& datos() const { return carpeta_.ruta(); }
@@ -80,13 +84,18 @@ public:
     }
 
 private:
+    rt::Services con_falsos(rt::Services s) {
+        if (!s.audio) s.audio = &audio_;
+        return s;
+    }
     juego::Configuracion preparar(juego::Configuracion c) {
         if (c.carpeta_datos.empty()) c.carpeta_datos = carpeta_.ruta();
         if (c.carpeta_recursos.empty()) c.carpeta_recursos = carpeta_recursos();
         if (c.semilla == 0) c.semilla = 12345;
         return c;
     }
-    CarpetaTemporal carpeta_;  // declared first: it outlives the game
+    CarpetaTemporal carpeta_;  // declared before the game: both outlive it
+    rt::FakeAudio audio_;
     juego::Juego juego_;
 };
 
