@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/datos_guardados.h"
 #include "core/transiciones.h"
+#include "runtime/audio_fake.h"
+#include "runtime/particles.h"
 #include "runtime/random.h"
 #include "support/arnes.h"
 
@@ -223,6 +226,90 @@ TEST(Arranque, IniciarBoosterEn0) {
     h.estado().boostersActivados = {1, 2, 0, 1, 1, 2};
     juego::iniciar_booster_en_0(*h.engine().first<juego::Intro>());
     for (int b : h.estado().boostersActivados) EXPECT_EQ(b, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps what the boot asked of the particle service.
+class ParticulasGrabadas : public rt::Particles {
+public:
+    struct Sistema {
+        int depth;
+        bool auto_draw;
+    };
+    std::vector<Sistema> sistemas;
+    std::vector<rt::ParticleType> tipos;
+    std::vector<rt::ParticleSystemId> emisores;
+    rt::ParticleSystemId create_system(int depth, bool auto_draw) override {
+        sistemas.push_back({depth, auto_draw});
+        return int(sistemas.size()) - 1;
+    }
+    rt::ParticleTypeId create_type(const rt::ParticleType& t) override {
+        tipos.push_back(t);
+        return int(tipos.size()) - 1;
+    }
+    rt::EmitterId create_emitter(rt::ParticleSystemId s) override {
+        emisores.push_back(s);
+        return int(emisores.size()) - 1;
+    }
+    void emitter_region(rt::ParticleSystemId, rt::EmitterId, double, double, double, double) override {}
+    void burst(rt::ParticleSystemId, rt::EmitterId, rt::ParticleTypeId, int) override {}
+    int count(rt::ParticleSystemId) const override { return 0; }
+    void update(rt::Random&) override {}
+    void draw(rt::ParticleSystemId, rt::Graphics&) override {}
+    void clear(rt::ParticleSystemId) override {}
+};
+
+TEST(Arranque, ConfetiYCancionDeLaPartida) {
+    ParticulasGrabadas particulas;
+    rt::FakeAudio audio;
+    rt::Services servicios;
+    servicios.particles = &particulas;
+    servicios.audio = &audio;
+    prueba::Arnes h(servicios);
+    h.arrancar();
+
+    ASSERT_EQ(particulas.sistemas.size(), 1u);
+    EXPECT_EQ(particulas.sistemas[0].depth, 0);
+    EXPECT_FALSE(particulas.sistemas[0].auto_draw);  // drawn on the overlay by its owners
+    ASSERT_EQ(particulas.tipos.size(), 1u);
+    const rt::ParticleType& t = particulas.tipos[0];
+    EXPECT_EQ(t.sprite, h.engine().assets().sprite("spr_particula_accion_exitosa"));
+    EXPECT_TRUE(t.animate);
+    EXPECT_FALSE(t.stretch);
+    EXPECT_FALSE(t.random_frame);
+    EXPECT_EQ(t.dir_min, 0);
+    EXPECT_EQ(t.dir_max, 360);
+    EXPECT_EQ(t.dir_incr, 0);
+    EXPECT_EQ(t.dir_wiggle, 10);
+    EXPECT_EQ(t.speed_min, 0.05);
+    EXPECT_EQ(t.speed_max, 0.2);
+    EXPECT_EQ(t.speed_incr, 0.05);
+    EXPECT_EQ(t.speed_wiggle, 0.05);
+    EXPECT_EQ(t.life_min, 120);
+    EXPECT_EQ(t.life_max, 300);
+    EXPECT_EQ(t.alpha_start, 0.8);
+    EXPECT_EQ(t.alpha_end, 1);
+    EXPECT_EQ(t.xscale, 5);
+    EXPECT_EQ(t.yscale, 5);
+    ASSERT_EQ(particulas.emisores.size(), 1u);
+    EXPECT_EQ(particulas.emisores[0], h.estado().SistemAccionExitosa);
+    EXPECT_EQ(h.estado().ParticleAccionExitosa, 0);
+    EXPECT_EQ(h.estado().EmisorAccionExitosa, 0);
+
+    // The song answers to its manager name (an unknown name is ignored by the manager).
+    audio.manager_play_looped("CancionJuego");
+    EXPECT_TRUE(audio.manager_is_playing("CancionJuego"));
+}
+
+TEST(Arranque, SinServicioDeParticulasSeSaltaElConfeti) {
+    prueba::Arnes h;
+    h.arrancar();
+    EXPECT_EQ(h.estado().SistemAccionExitosa, -1);
+    h.frames(130);
+    EXPECT_EQ(h.engine().room_name(), "rm_inicio");
 }
 
 }  // namespace
