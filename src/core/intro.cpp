@@ -65,7 +65,9 @@ int skin_con_sprite(const rt::Engine& engine, int skin) {
     return 1;
 }
 
-void iniciar_booster_en_0(const rt::Instance& self) { global(self).boostersActivados.fill(0); }
+void iniciar_booster_en_0(const rt::Instance& self) {
+    global(self).boostersActivados.fill(0);
+}
 
 void Intro::on_create() {
     Juego& juego = juego_de(*this);

@@ -13,7 +13,7 @@ namespace juego {
 
 class Intro : public rt::Instance {
     RT_KIND(Intro, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_intro"; }
 
     rt::Fixed alfa = 0;  // the boot picture fades in by 0.05 a frame

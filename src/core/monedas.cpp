@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint64_t kMaximo = std::numeric_limits<std::uint64_t>::max();
 
-ArchivoDatosGuardados archivo(Juego& juego) { return {juego.almacen(), juego.engine().log()}; }
+ArchivoDatosGuardados archivo(Juego& juego) {
+    return {juego.almacen(), juego.engine().log()};
+}
 
 }  // namespace
 
@@ -51,8 +53,12 @@ bool aumentar_boosters(Juego& juego, std::int64_t k, std::uint64_t n) {
     });
 }
 
-void aumentar_moneda(const rt::Instance& self, std::uint64_t n) { aumentar_moneda(juego_de(self), n); }
-void quitar_moneda(const rt::Instance& self, std::uint64_t n) { quitar_moneda(juego_de(self), n); }
+void aumentar_moneda(const rt::Instance& self, std::uint64_t n) {
+    aumentar_moneda(juego_de(self), n);
+}
+void quitar_moneda(const rt::Instance& self, std::uint64_t n) {
+    quitar_moneda(juego_de(self), n);
+}
 bool aumentar_boosters(const rt::Instance& self, std::int64_t k, std::uint64_t n) {
     return aumentar_boosters(juego_de(self), k, n);
 }

@@ -27,7 +27,7 @@ void sc_corners(const rt::Instance& self, EsquinasPantalla& e);
 
 class Transicion : public rt::Instance {
     RT_KIND(Transicion, rt::Instance)
-public:
+  public:
     std::string _room;
     int color = 0;  // black until room_goto_fade sets it
     rt::Fixed nivelalfa = 0.05;
@@ -41,7 +41,7 @@ public:
 
 class TransicionFlush : public rt::Instance {
     RT_KIND(TransicionFlush, rt::Instance)
-public:
+  public:
     std::string next_room;
     EsquinasPantalla esquinas;
     double time_to_finish = 0.3;
@@ -56,7 +56,7 @@ public:
 
 class TransicionBloques : public rt::Instance {
     RT_KIND(TransicionBloques, rt::Instance)
-public:
+  public:
     std::string next_room;
     EsquinasPantalla esquinas;
     double time_to_finish = 0.25;

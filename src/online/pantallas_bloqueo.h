@@ -9,7 +9,7 @@ namespace juego {
 // rm_juego_bloqueado: the reason of EstadoGlobal.tipoDeBloqueo, with no control and no way out.
 class ControlJuegoBloqueado : public rt::Instance {
     RT_KIND(ControlJuegoBloqueado, rt::Instance)
-public:
+  public:
     static constexpr const char* kTextoBaneado =
         "JUGADOR BANEADO!\n When haces tus hacks y te terminan baneando XD. El bloqueo es permanente.";
 
@@ -20,7 +20,7 @@ public:
 // rm_actualizar_juego: asks the player to update; a tap anywhere leads to the store.
 class ControlActualizarJuego : public rt::Instance {
     RT_KIND(ControlActualizarJuego, rt::Instance)
-public:
+  public:
     static constexpr const char* kTextoActualizar =
         "Necesitas actualizar el juego.\nPulsa en cualquier parte para actualizar.";
 

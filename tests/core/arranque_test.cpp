@@ -1,7 +1,5 @@
 // The boot: a new save file from an empty folder, the routing to the title room, the main menu or
 // the blocked screen, the mission-slot repair, the game-wide record it fills, and the skin fallback.
-#include "core/intro.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "core/datos_guardados.h"
+#include "core/intro.h"
 #include "core/transiciones.h"
 #include "runtime/audio_fake.h"
 #include "runtime/particles.h"
@@ -22,7 +21,9 @@ namespace {
 using juego::ArchivoDatosGuardados;
 using juego::DatosGuardados;
 
-ArchivoDatosGuardados archivo(prueba::Arnes& h) { return {h.juego().almacen(), h.engine().log()}; }
+ArchivoDatosGuardados archivo(prueba::Arnes& h) {
+    return {h.juego().almacen(), h.engine().log()};
+}
 
 TEST(Arranque, CarpetaVaciaCreaElArchivoYVaAlInicio) {
     prueba::Arnes h;
@@ -57,7 +58,8 @@ TEST(Arranque, RutaSegunElArchivo) {
         const char* sala_final;
     };
     const Case cases[] = {
-        {"a level passed goes to the main menu", [](DatosGuardados& d) { d.set_Tutorial(1); }, "rm_menu_principal"},
+        {"a level passed goes to the main menu", [](DatosGuardados& d) { d.set_Tutorial(1); },
+         "rm_menu_principal"},
         {"a named player who passed nothing sees the title",
          [](DatosGuardados& d) { d.set_NombreDeUsuario("Ana"); }, "rm_inicio"},
         {"a banned player stays on the blocked screen",
@@ -234,7 +236,7 @@ namespace {
 
 // Keeps what the boot asked of the particle service.
 class ParticulasGrabadas : public rt::Particles {
-public:
+  public:
     struct Sistema {
         int depth;
         bool auto_draw;

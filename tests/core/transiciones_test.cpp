@@ -24,7 +24,7 @@ constexpr int kBlanco = 16777215;
 // a controller would.
 class Accion : public rt::Instance {
     RT_KIND(Accion, rt::Instance)
-public:
+  public:
     int frame = 1;
     std::function<void(rt::Engine&)> hacer;
     void on_create() override { persistent = true; }
@@ -35,7 +35,7 @@ public:
 
 // Keeps each filled rectangle of the frame with the colour and opacity it was drawn with.
 class GraficaGrabadora : public rt::NullGraphics {
-public:
+  public:
     struct Rectangulo {
         double x1, y1, x2, y2;
         int colour;
@@ -189,10 +189,10 @@ TEST(Transiciones, CuadrantesVisiblesEnSuVentana) {
         double desde, hasta, esquina_x, esquina_y;
     };
     const Ventana ventanas[] = {
-        {4210752, 11.25, 26.25, 1080, 0},   // dark grey, top-right
-        {8421504, 7.5, 22.5, 0, 0},         // grey, top-left
-        {12632256, 3.75, 18.75, 0, 1920},   // light grey, bottom-left
-        {16777215, 0, 15, 1080, 1920},      // white, bottom-right
+        {4210752, 11.25, 26.25, 1080, 0},  // dark grey, top-right
+        {8421504, 7.5, 22.5, 0, 0},        // grey, top-left
+        {12632256, 3.75, 18.75, 0, 1920},  // light grey, bottom-left
+        {16777215, 0, 15, 1080, 1920},     // white, bottom-right
     };
     for (int t = 1; t <= 31; ++t) {
         SCOPED_TRACE("t = " + std::to_string(t));
@@ -225,7 +225,9 @@ TEST(Transiciones, SalaSinSalidaNoSeAbandona) {
         int frame_sencillo;    // frame of the plain change, counted like the transition's steps
         const char* sala;
     };
-    auto fundido = [](rt::Engine& e) { juego::room_goto_fade(e, "rm_menu_principal", kBlanco, rt::Fixed(0.1)); };
+    auto fundido = [](rt::Engine& e) {
+        juego::room_goto_fade(e, "rm_menu_principal", kBlanco, rt::Fixed(0.1));
+    };
     auto flush = [](rt::Engine& e) { juego::room_goto_transicion_flush(e, "rm_menu_principal"); };
     auto bloques = [](rt::Engine& e) { juego::room_goto_transicion_bloques(e, "rm_menu_principal"); };
     const Case cases[] = {

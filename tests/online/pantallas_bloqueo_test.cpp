@@ -15,7 +15,7 @@ using juego::ControlActualizarJuego;
 using juego::ControlJuegoBloqueado;
 
 class GraficaGrabadora : public rt::NullGraphics {
-public:
+  public:
     struct Texto {
         double x, y;
         std::string texto;
