@@ -1,14 +1,23 @@
 // runner: the game binary. Opens a window, or runs headless from the command line for smoke tests
 // and for checking a screen (see the README for the flags).
+#include <SDL.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "core/juego.h"
+#include "runtime/gl_graphics.h"
+#include "runtime/graphics_measure.h"
+#include "runtime/particle_world.h"
+#include "runtime/room_test.h"
 #include "runtime/script.h"
+#include "runtime/window.h"
 
 namespace {
 
@@ -20,12 +29,13 @@ struct Options {
     std::string script;
     std::string screenshot;
     int start_level = 0;
+    bool room_test = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: runner [--headless] [--frames N] [--data-dir DIR] [--seed N] [--script FILE]\n"
-                 "              [--screenshot FILE.png] [--start-level N]\n");
+                 "              [--screenshot FILE.png] [--start-level N] [--room-test]\n");
 }
 
 template <class T>
@@ -57,6 +67,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.screenshot = v;
         } else if (a == "--start-level") {
             if (!(v = value()) || !parse_number(v, o.start_level) || o.start_level < 1) return false;
+        } else if (a == "--room-test") {
+            o.room_test = true;
         } else {
             std::fprintf(stderr, "runner: unknown option %s\n", argv[i]);
             return false;
@@ -93,13 +105,66 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    juego::Juego game({}, config);
-    game.engine().log().set_echo(true);
+    // The picture: a window, or the offscreen driver headless. Without any GL context a headless
+    // run still plays, drawing nothing.
+    std::string gl_error;
+    std::unique_ptr<rt::Window> window = rt::Window::open(opt.headless, "runner", &gl_error);
+    if (!window && !opt.headless) {
+        std::fprintf(stderr, "runner: %s\n", gl_error.c_str());
+        return 1;
+    }
+    if (!window) std::fprintf(stderr, "runner: no OpenGL ES context (%s); drawing nothing\n", gl_error.c_str());
+    std::unique_ptr<rt::GlGraphics> gl;
+    rt::MeasuringGraphics measuring;
+    if (window) gl = std::make_unique<rt::GlGraphics>();
+    rt::ParticleWorld particles;
+    rt::Services services;
+    services.graphics = gl ? static_cast<rt::Graphics*>(gl.get()) : &measuring;
+    services.particles = &particles;
+
+    juego::Juego game(services, config);
+    rt::Engine& engine = game.engine();
+    if (gl) gl->attach(&engine.assets(), config.carpeta_recursos);
+    measuring.attach(&engine.assets(), config.carpeta_recursos);
+    particles.set_assets(&engine.assets());
+    engine.log().set_echo(true);
     game.arrancar();
-    for (long long f = 1; opt.frames < 0 || f <= opt.frames; ++f) {
-        script.feed(uint64_t(f), game.engine().input(), {});
+    if (opt.room_test) {
+        engine.add_room(rt::room_test({"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda",
+                                       "spr_particula_accion_exitosa"}));
+        engine.room_goto(rt::kRoomTestName);
+    }
+
+    // Fixed step: one game frame per 1/room-speed second of wall time; a late frame is caught up
+    // (at most a few at once, so a long stall does not fast-forward the game).
+    const uint64_t ticks_per_second = SDL_GetPerformanceFrequency();
+    uint64_t next = SDL_GetPerformanceCounter();
+    bool open = true;
+    for (long long f = 1; open && (opt.frames < 0 || f <= opt.frames); ++f) {
+        if (window) open = window->pump(engine.input());
+        script.feed(uint64_t(f), engine.input(), {});
         game.paso();
-        if (game.engine().end_requested()) break;
+        if (engine.end_requested()) break;
+        if (window && !window->headless()) {
+            window->present(*gl);
+            next += ticks_per_second / uint64_t(std::max(1, engine.room_speed()));
+            uint64_t now = SDL_GetPerformanceCounter();
+            if (now < next) SDL_Delay(uint32_t((next - now) * 1000 / ticks_per_second));
+            else if (now - next > ticks_per_second / 10) next = now;
+        }
+    }
+
+    if (!opt.screenshot.empty()) {
+        if (!gl) {
+            std::fprintf(stderr, "runner: cannot write %s: no OpenGL ES context, nothing was drawn\n",
+                         opt.screenshot.c_str());
+            return 1;
+        }
+        std::string err;
+        if (!rt::save_png(opt.screenshot, gl->read_overlay(), &err)) {
+            std::fprintf(stderr, "runner: cannot write the screenshot: %s\n", err.c_str());
+            return 1;
+        }
     }
     return 0;
 }
