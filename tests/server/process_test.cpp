@@ -94,9 +94,9 @@ TEST(Process, AdminCommandsWorkBesideTheRunningServer) {
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "ban", id}, out), 0);
     EXPECT_EQ(srv.post("InicioDeSesion.php", login_body(std::stoull(id))).body, "BAN");
     // The running server sees the ban in its positions too, though another process wrote it.
-    std::string beto = srv.post("MejoresPuntajes.php", board_body(0, 99, "Beto")).body;
-    EXPECT_NE(beto.find("-0-2-"), std::string::npos) << "the earlier Beto and this one, Ana gone: " << beto;
-    EXPECT_EQ(beto.find(common::base64_encode("Ana            ")), std::string::npos) << beto;
+    std::string carlos = srv.post("MejoresPuntajes.php", board_body(0, 50, "Carlos")).body;
+    EXPECT_NE(carlos.find("-0-2-"), std::string::npos) << "behind Beto only, Ana gone: " << carlos;
+    EXPECT_EQ(carlos.find(common::base64_encode("Ana            ")), std::string::npos) << carlos;
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "export-season"}, out), 0);
     EXPECT_EQ(out.find(",Ana,"), std::string::npos) << "a banned player leaves the export too";
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "unban", id}, out), 0);
