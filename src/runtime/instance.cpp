@@ -30,6 +30,9 @@ void Instance::set_direction(double d) {
 void Instance::motion_add(double dir, double spd) {
     hspeed_ += lengthdir_x(spd, dir);
     vspeed_ += lengthdir_y(spd, dir);
+    // Gravity straight down must leave a zero horizontal speed exactly zero.
+    if (std::abs(hspeed_) < 1e-12) hspeed_ = 0;
+    if (std::abs(vspeed_) < 1e-12) vspeed_ = 0;
     update_polar();
 }
 
