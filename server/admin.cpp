@@ -73,8 +73,8 @@ int run_admin(const Settings& settings, Storage& storage, int64_t now, const std
             << "coins: " << p.coins << "\n"
             << "season told: " << p.season << " (current season " << season << ")\n";
         if (score) {
-            out << "season score: " << score->score << ", position " << position << (p.banned ? " (hidden)" : "")
-                << "\n"
+            out << "season score: " << score->score << ", position " << position
+                << (p.banned ? " (hidden)" : "") << "\n"
                 << "name: " << decoded_name(score->name) << "\n"
                 << "skin: " << score->skin << "\n";
         } else {
@@ -94,7 +94,8 @@ int run_admin(const Settings& settings, Storage& storage, int64_t now, const std
         if (args.size() == 2) {
             // Seasons before the configured start are negative.
             bool negative = !args[1].empty() && args[1][0] == '-';
-            auto n = parse_decimal(negative ? std::string_view(args[1]).substr(1) : std::string_view(args[1]));
+            auto n =
+                parse_decimal(negative ? std::string_view(args[1]).substr(1) : std::string_view(args[1]));
             if (!n) {
                 err << "not a season number: " << args[1] << "\n";
                 return 2;
@@ -109,8 +110,8 @@ int run_admin(const Settings& settings, Storage& storage, int64_t now, const std
         out << "position,id,name,score,skin,reached_at\n";
         uint64_t position = 0;
         for (const auto& r : rows) {
-            out << ++position << "," << r.player_id << "," << decoded_name(r.name) << "," << r.score << "," << r.skin
-                << "," << format_timestamp(r.reached_at) << "\n";
+            out << ++position << "," << r.player_id << "," << decoded_name(r.name) << "," << r.score << ","
+                << r.skin << "," << format_timestamp(r.reached_at) << "\n";
         }
         return 0;
     }

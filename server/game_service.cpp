@@ -36,7 +36,8 @@ std::optional<std::array<std::string_view, N>> read_fields(std::string_view body
 }  // namespace
 
 int64_t system_clock_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -72,7 +73,8 @@ std::optional<std::string> GameService::handle(std::string_view endpoint, std::s
             return (this->*handler)(body);
         } catch (const std::exception& e) {
             // The body is not logged: it holds the password.
-            std::fprintf(stderr, "runner-server: %.*s failed: %s\n", int(endpoint.size()), endpoint.data(), e.what());
+            std::fprintf(stderr, "runner-server: %.*s failed: %s\n", int(endpoint.size()), endpoint.data(),
+                         e.what());
             return kError;
         }
     }
@@ -134,8 +136,9 @@ std::string GameService::login(std::string_view body) {
 }
 
 std::string GameService::leaderboard(std::string_view body) {
-    auto f = read_fields<6>(body, settings_,
-                            {"ID", "Puntaje", "NombreDeJugador", "Accesorio1", "TotalAccesorios", "TotalPuntajes"});
+    auto f = read_fields<6>(
+        body, settings_,
+        {"ID", "Puntaje", "NombreDeJugador", "Accesorio1", "TotalAccesorios", "TotalPuntajes"});
     if (!f) return kError;
     auto id = parse_decimal((*f)[0]);
     auto score = parse_decimal((*f)[1]);
@@ -144,7 +147,8 @@ std::string GameService::leaderboard(std::string_view body) {
     auto accessories = parse_decimal((*f)[4]);
     auto wanted = parse_decimal((*f)[5]);
     // Each entry of the reply carries exactly the accessories posted, and the table stores one.
-    if (!id || !score || !name || !skin || !is_known_skin(*skin) || accessories != 1u || !wanted) return kError;
+    if (!id || !score || !name || !skin || !is_known_skin(*skin) || accessories != 1u || !wanted)
+        return kError;
     uint64_t limit = std::min(*wanted, settings_.leaderboard_max_rows);
 
     int64_t now = clock_();
@@ -165,7 +169,8 @@ std::string GameService::leaderboard(std::string_view body) {
         // zeroes it on this reply, so the new season starts from 0 here too.
         uint64_t total = reset ? 0 : *score;
         ScoreRow row{p.id, *name, total, *skin, now};
-        if (auto old = tx.find_score(season, p.id); old && old->score == total) row.reached_at = old->reached_at;
+        if (auto old = tx.find_score(season, p.id); old && old->score == total)
+            row.reached_at = old->reached_at;
         tx.put_score(season, row, false);
         uint64_t position = tx.count_ahead(season, row) + 1;
 
@@ -186,7 +191,8 @@ std::string GameService::event_record(std::string_view body) {
     auto coins = parse_decimal((*f)[2]);
     if (!code || *code == 0 || !coins) return kError;
     int64_t now = clock_();
-    storage_.transact([&](Transaction& tx) { tx.add_event_record(now, (*f)[1], *code, *coins); }, Commit::relaxed);
+    storage_.transact([&](Transaction& tx) { tx.add_event_record(now, (*f)[1], *code, *coins); },
+                      Commit::relaxed);
     return "1";
 }
 

@@ -24,7 +24,7 @@ int64_t system_clock_seconds();
 uint64_t random_player_id();
 
 class GameService {
-public:
+  public:
     GameService(const Settings& settings, Storage& storage, Clock clock = system_clock_seconds,
                 IdSource ids = random_player_id);
 
@@ -35,7 +35,7 @@ public:
 
     int64_t current_season() const;
 
-private:
+  private:
     std::string login(std::string_view body);
     std::string leaderboard(std::string_view body);
     std::string event_record(std::string_view body);

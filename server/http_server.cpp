@@ -9,7 +9,8 @@
 
 namespace server {
 
-HttpServer::HttpServer(const Settings& settings, GameService& service) : settings_(settings), service_(service) {
+HttpServer::HttpServer(const Settings& settings, GameService& service)
+    : settings_(settings), service_(service) {
     if (!settings.tls_cert.empty() || !settings.tls_key.empty()) {
         if (settings.tls_cert.empty() || settings.tls_key.empty()) {
             throw std::runtime_error("HTTPS needs both tls_cert and tls_key");
@@ -39,16 +40,17 @@ HttpServer::HttpServer(const Settings& settings, GameService& service) : setting
     http.set_keep_alive_timeout(settings.request_timeout);
     http.set_keep_alive_max_count(1000);
 
-    http.Post(R"(/ArchivosDeJuego/([A-Za-z]+\.php))", [this](const httplib::Request& req, httplib::Response& res) {
-        auto reply = service_.handle(req.matches[1].str(), req.body);
-        if (!reply) {
-            res.status = 404;
-            res.set_content("Not Found", "text/plain");
-            return;
-        }
-        res.status = 200;
-        res.set_content(*reply, "text/plain; charset=utf-8");
-    });
+    http.Post(R"(/ArchivosDeJuego/([A-Za-z]+\.php))",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  auto reply = service_.handle(req.matches[1].str(), req.body);
+                  if (!reply) {
+                      res.status = 404;
+                      res.set_content("Not Found", "text/plain");
+                      return;
+                  }
+                  res.status = 200;
+                  res.set_content(*reply, "text/plain; charset=utf-8");
+              });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
         res.set_content("Error", "text/plain; charset=utf-8");
@@ -72,8 +74,12 @@ int HttpServer::bind() {
     return port;
 }
 
-void HttpServer::run() { http_->listen_after_bind(); }
+void HttpServer::run() {
+    http_->listen_after_bind();
+}
 
-void HttpServer::stop() { http_->stop(); }
+void HttpServer::stop() {
+    http_->stop();
+}
 
 }  // namespace server

@@ -15,7 +15,7 @@ class Server;
 namespace server {
 
 class HttpServer {
-public:
+  public:
     // HTTPS when both tls_cert and tls_key are set. Throws std::runtime_error when the certificate or
     // key cannot be loaded.
     HttpServer(const Settings& settings, GameService& service);
@@ -30,7 +30,7 @@ public:
     void stop();
     bool tls() const { return tls_; }
 
-private:
+  private:
     const Settings& settings_;
     GameService& service_;
     std::unique_ptr<httplib::Server> http_;

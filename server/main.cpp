@@ -18,12 +18,13 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: runner-server [--config FILE] [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...]\n"
-                 "                     [--password-file FILE] [--tls-cert FILE --tls-key FILE] [--data-dir DIR]\n"
-                 "       runner-server admin [--config FILE] [--db ...] ban ID | unban ID | show ID | "
-                 "export-season [SEASON]\n"
-                 "The password comes from RUNNER_SERVER_PASSWORD or --password-file.\n");
+    std::fprintf(
+        stderr,
+        "usage: runner-server [--config FILE] [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...]\n"
+        "                     [--password-file FILE] [--tls-cert FILE --tls-key FILE] [--data-dir DIR]\n"
+        "       runner-server admin [--config FILE] [--db ...] ban ID | unban ID | show ID | "
+        "export-season [SEASON]\n"
+        "The password comes from RUNNER_SERVER_PASSWORD or --password-file.\n");
     return 2;
 }
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::pair<const char*, const char*> options[] = {
-        {"--listen", "listen"},   {"--db", "db"},           {"--password-file", "password_file"},
+        {"--listen", "listen"},     {"--db", "db"},           {"--password-file", "password_file"},
         {"--tls-cert", "tls_cert"}, {"--tls-key", "tls_key"}, {"--data-dir", "data_dir"},
     };
     std::vector<std::string> words;
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     }
 
     if (settings.password.empty()) {
-        std::fprintf(stderr, "runner-server: no password: set RUNNER_SERVER_PASSWORD or use --password-file\n");
+        std::fprintf(stderr,
+                     "runner-server: no password: set RUNNER_SERVER_PASSWORD or use --password-file\n");
         return 2;
     }
 
@@ -120,10 +122,11 @@ int main(int argc, char** argv) {
             // If serving ends by itself, wake the main thread as a stop signal would.
             kill(getpid(), SIGTERM);
         });
-        std::string host = settings.listen_host.find(':') != std::string::npos ? "[" + settings.listen_host + "]"
-                                                                                 : settings.listen_host;
-        std::printf("runner-server: ready on %s://%s:%d, database %s\n", http.tls() ? "https" : "http", host.c_str(),
-                    port, describe_database(db).c_str());
+        std::string host = settings.listen_host.find(':') != std::string::npos
+                               ? "[" + settings.listen_host + "]"
+                               : settings.listen_host;
+        std::printf("runner-server: ready on %s://%s:%d, database %s\n", http.tls() ? "https" : "http",
+                    host.c_str(), port, describe_database(db).c_str());
         std::fflush(stdout);
         int sig = 0;
         sigwait(&stop_signals, &sig);

@@ -59,14 +59,17 @@ std::optional<uint64_t> max_event_code(std::string_view category) {
     return std::nullopt;
 }
 
-bool is_known_skin(uint64_t skin) { return (skin >= 1 && skin <= 25) || (skin >= 51 && skin <= 75); }
+bool is_known_skin(uint64_t skin) {
+    return (skin >= 1 && skin <= 25) || (skin >= 51 && skin <= 75);
+}
 
 std::optional<std::vector<uint32_t>> parse_version(std::string_view text) {
     std::vector<uint32_t> parts;
     size_t start = 0;
     while (true) {
         size_t dot = text.find('.', start);
-        std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (part.size() > 5) return std::nullopt;
         auto v = parse_decimal(part);
         if (!v) return std::nullopt;

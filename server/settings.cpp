@@ -32,9 +32,13 @@ std::optional<std::string> set_int(int64_t& out, const std::string& key, const s
 
 }  // namespace
 
-int64_t default_season_start() { return *parse_timestamp("2026-01-03T00:00-06:00"); }
+int64_t default_season_start() {
+    return *parse_timestamp("2026-01-03T00:00-06:00");
+}
 
-std::string Settings::database_url() const { return db.empty() ? "sqlite:" + data_dir + "/runner.db" : db; }
+std::string Settings::database_url() const {
+    return db.empty() ? "sqlite:" + data_dir + "/runner.db" : db;
+}
 
 std::optional<std::string> apply_setting(Settings& s, const std::string& key, const std::string& value) {
     int64_t n = 0;
@@ -44,7 +48,8 @@ std::optional<std::string> apply_setting(Settings& s, const std::string& key, co
         size_t colon = value.rfind(':');
         if (colon == std::string::npos) return "listen: expected HOST:PORT";
         std::string host = value.substr(0, colon);
-        if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
         if (host.empty()) return "listen: expected HOST:PORT";
         if ((err = set_int(n, key, value.substr(colon + 1), 0, 65535))) return err;
         s.listen_host = host;
@@ -68,11 +73,13 @@ std::optional<std::string> apply_setting(Settings& s, const std::string& key, co
         size_t start = 0;
         while (start <= value.size()) {
             size_t comma = value.find(',', start);
-            std::string item = trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            std::string item =
+                trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (item == "older") {
                 s.update_older = true;
             } else if (!item.empty()) {
-                if (!parse_version(item)) return "must_update: '" + item + "' is neither 'older' nor a version";
+                if (!parse_version(item))
+                    return "must_update: '" + item + "' is neither 'older' nor a version";
                 s.must_update.push_back(item);
             }
             if (comma == std::string::npos) break;
@@ -138,7 +145,8 @@ std::optional<std::string> load_settings_file(const std::string& path, Settings&
         std::string key = trim(line.substr(0, eq));
         if (key == "password") {
             return path + ":" + std::to_string(number) +
-                   ": the password does not go into the settings file; use password_file or RUNNER_SERVER_PASSWORD";
+                   ": the password does not go into the settings file; use password_file or "
+                   "RUNNER_SERVER_PASSWORD";
         }
         if (auto err = apply_setting(s, key, trim(line.substr(eq + 1)))) {
             return path + ":" + std::to_string(number) + ": " + *err;
@@ -161,7 +169,8 @@ std::optional<std::string> load_settings_environment(Settings& s) {
             s.password = value;
             continue;
         }
-        if (auto err = apply_setting(s, key, value)) return "RUNNER_SERVER_" + entry.substr(prefix.size(), eq - prefix.size()) + ": " + *err;
+        if (auto err = apply_setting(s, key, value))
+            return "RUNNER_SERVER_" + entry.substr(prefix.size(), eq - prefix.size()) + ": " + *err;
     }
     return std::nullopt;
 }

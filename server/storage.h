@@ -55,13 +55,13 @@ inline bool ranks_above(const RankKey& a, const RankKey& b) {
 }
 
 class StorageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The statements of one transaction. Everything here is a prepared statement with bound values.
 class Transaction {
-public:
+  public:
     virtual ~Transaction() = default;
     // Reads the player and holds its row until the transaction ends, so two requests for one player
     // never interleave.
@@ -91,7 +91,7 @@ enum class Commit {
 };
 
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
     // Runs `work` in one transaction: committed when it returns, rolled back when it throws. Safe to
     // call from many threads at once. Throws StorageError when the database fails.

@@ -1,11 +1,10 @@
 // The PostgreSQL engine: a pool of connections, each with the statements prepared once. Several
 // server processes may share the database; a row lock on the player (SELECT ... FOR UPDATE) keeps two
 // requests for one player from interleaving, whichever process serves them.
-#include <pqxx/pqxx>
-
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <pqxx/pqxx>
 #include <string>
 
 #include "schema.h"
@@ -35,11 +34,15 @@ const Prepared kPrepared[] = {
 };
 
 // Values go to libpq as text; the server keeps every number below 2^53, so int64 holds them all.
-int64_t n(uint64_t v) { return int64_t(v); }
-int64_t n(bool v) { return v ? 1 : 0; }
+int64_t n(uint64_t v) {
+    return int64_t(v);
+}
+int64_t n(bool v) {
+    return v ? 1 : 0;
+}
 
 class PgTransaction : public Transaction {
-public:
+  public:
     explicit PgTransaction(pqxx::work& w) : w_(w) {}
 
     std::optional<Player> find_player(uint64_t id) override {
@@ -60,8 +63,9 @@ public:
         return p;
     }
     bool insert_player(const Player& p) override {
-        auto r = w_.exec_prepared("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
-                                  p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+        auto r =
+            w_.exec_prepared("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
+                             p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
         return r.affected_rows() == 1;
     }
     void update_player(const Player& p) override {
@@ -74,7 +78,8 @@ public:
         return row_of(r[0]);
     }
     void put_score(int64_t season, const ScoreRow& r, bool hidden) override {
-        w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at, n(hidden));
+        w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
+                         n(hidden));
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
         auto higher = w_.exec_prepared("count_higher", season, n(r.score));
@@ -96,7 +101,7 @@ public:
         w_.exec_prepared("add_level", at, n(level), n(result));
     }
 
-private:
+  private:
     static ScoreRow row_of(const pqxx::row& row) {
         return {row[0].as<uint64_t>(), row[1].as<std::string>(), row[2].as<uint64_t>(), row[3].as<uint64_t>(),
                 row[4].as<int64_t>()};
@@ -105,8 +110,9 @@ private:
 };
 
 class PostgresStorage : public Storage {
-public:
-    PostgresStorage(const std::string& url, size_t connections) : url_(url), slots_(connections ? connections : 1) {
+  public:
+    PostgresStorage(const std::string& url, size_t connections)
+        : url_(url), slots_(connections ? connections : 1) {
         try {
             auto first = connect();
             migrate(*first);
@@ -141,7 +147,7 @@ public:
         release(slot);
     }
 
-private:
+  private:
     std::unique_ptr<pqxx::connection> connect() {
         auto c = std::make_unique<pqxx::connection>(url_);
         for (const auto& p : kPrepared) c->prepare(p.name, std::string(p.sql));
@@ -162,7 +168,8 @@ private:
         }
         const auto& steps = schema_migrations();
         if (version > int64_t(steps.size())) {
-            throw StorageError("the database was made by a newer server (schema " + std::to_string(version) + ")");
+            throw StorageError("the database was made by a newer server (schema " + std::to_string(version) +
+                               ")");
         }
         for (size_t i = size_t(version); i < steps.size(); ++i) {
             for (auto sql : steps[i]) w.exec0(std::string(sql));

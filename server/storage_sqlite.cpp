@@ -7,19 +7,19 @@
 // leaderboard post the slowest request by far. The tree is only a cache of committed rows. It is
 // dropped whenever it could be wrong (a rollback, a ban or unban, a commit by another connection such
 // as the admin command, seen through PRAGMA data_version) and rebuilt from the table when next needed.
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <map>
-#include <vector>
-#include <unordered_map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "schema.h"
 #include "storage.h"
@@ -38,11 +38,11 @@ std::string to_sqlite_params(std::string_view sql) {
 class SqliteStorage;
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, std::string_view sql) : db_(db) {
         std::string text = to_sqlite_params(sql);
-        if (sqlite3_prepare_v3(db, text.c_str(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v3(db, text.c_str(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                               nullptr) != SQLITE_OK) {
             throw StorageError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
         }
     }
@@ -73,12 +73,13 @@ public:
     int64_t i64(int col) const { return sqlite3_column_int64(stmt_, col); }
     std::string text(int col) const {
         const unsigned char* t = sqlite3_column_text(stmt_, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col))) : "";
+        return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col)))
+                 : "";
     }
     int changes() const { return sqlite3_changes(db_); }
     void reset() { sqlite3_reset(stmt_); }
 
-private:
+  private:
     void bind_one(int i, int64_t v) { check(sqlite3_bind_int64(stmt_, i, v)); }
     void bind_one(int i, uint64_t v) { check(sqlite3_bind_int64(stmt_, i, int64_t(v))); }
     void bind_one(int i, int v) { check(sqlite3_bind_int64(stmt_, i, v)); }
@@ -117,7 +118,7 @@ struct SeasonRanks {
 };
 
 class SqliteTransaction : public Transaction {
-public:
+  public:
     explicit SqliteTransaction(SqliteStorage& s) : s_(s) {}
     std::optional<Player> find_player(uint64_t id) override;
     bool insert_player(const Player& p) override;
@@ -130,15 +131,16 @@ public:
     void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override;
     void add_level_result(int64_t at, uint64_t level, uint64_t result) override;
 
-private:
+  private:
     Statement& st(std::string_view sql);
     SqliteStorage& s_;
 };
 
 class SqliteStorage : public Storage {
-public:
+  public:
     explicit SqliteStorage(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -154,8 +156,8 @@ public:
             // behind it. A thread of its own copies the log into the database instead.
             exec(db_, "PRAGMA wal_autocheckpoint=0");
             migrate();
-            if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                SQLITE_OK) {
+            if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK) {
                 throw StorageError(std::string("cannot open SQLite database ") + path + " for checkpoints");
             }
             sqlite3_busy_timeout(checkpoint_db_, 1000);
@@ -206,7 +208,8 @@ public:
         if (job.error) std::rethrow_exception(job.error);
     }
 
-    // The season's ranks, read from the table    // The season's ranks, read from the table if they are not cached. Called inside a transaction.
+    // The season's ranks, read from the table    // The season's ranks, read from the table if they are not
+    // cached. Called inside a transaction.
     SeasonRanks& ranks(int64_t season) {
         auto it = ranks_.find(season);
         if (it != ranks_.end()) return it->second;
@@ -243,7 +246,7 @@ public:
         return *it->second;
     }
 
-private:
+  private:
     struct Job {
         const std::function<void(Transaction&)>* work;
         std::exception_ptr error;
@@ -333,7 +336,8 @@ private:
             }
             const auto& steps = schema_migrations();
             if (version > int64_t(steps.size())) {
-                throw StorageError("the database was made by a newer server (schema " + std::to_string(version) + ")");
+                throw StorageError("the database was made by a newer server (schema " +
+                                   std::to_string(version) + ")");
             }
             for (size_t i = size_t(version); i < steps.size(); ++i) {
                 for (auto sql : steps[i]) exec(db_, std::string(sql));
@@ -362,7 +366,9 @@ private:
     std::map<std::string_view, std::unique_ptr<Statement>> statements_;
 };
 
-Statement& SqliteTransaction::st(std::string_view sql) { return s_.statement(sql); }
+Statement& SqliteTransaction::st(std::string_view sql) {
+    return s_.statement(sql);
+}
 
 std::optional<Player> SqliteTransaction::find_player(uint64_t id) {
     // The connection already holds the write lock of BEGIN IMMEDIATE, which covers the row.
@@ -384,8 +390,8 @@ std::optional<Player> SqliteTransaction::find_player(uint64_t id) {
 
 bool SqliteTransaction::insert_player(const Player& p) {
     auto& q = st(sql::kInsertPlayer)
-                  .bind(p.id, p.banned, p.season, p.coins, p.version, p.created_at, p.last_seen, p.gift_claimed,
-                        p.gift_claimed_at, p.gift_extras);
+                  .bind(p.id, p.banned, p.season, p.coins, p.version, p.created_at, p.last_seen,
+                        p.gift_claimed, p.gift_claimed_at, p.gift_extras);
     q.run();
     return q.changes() == 1;
 }
@@ -415,7 +421,8 @@ uint64_t SqliteTransaction::count_ahead(int64_t season, const ScoreRow& r) {
 std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
     std::vector<ScoreRow> rows;
     auto& q = st(sql::kTop).bind(season, limit);
-    while (q.step()) rows.push_back({uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)});
+    while (q.step())
+        rows.push_back({uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)});
     return rows;
 }
 
@@ -424,7 +431,8 @@ void SqliteTransaction::set_scores_hidden(uint64_t player_id, bool hidden) {
     s_.ranks_forget();
 }
 
-void SqliteTransaction::add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) {
+void SqliteTransaction::add_event_record(int64_t at, std::string_view category, uint64_t code,
+                                         uint64_t coins) {
     st(sql::kAddEvent).bind(at, category, code, coins).run();
 }
 
@@ -434,6 +442,8 @@ void SqliteTransaction::add_level_result(int64_t at, uint64_t level, uint64_t re
 
 }  // namespace
 
-std::unique_ptr<Storage> open_sqlite(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
+std::unique_ptr<Storage> open_sqlite(const std::string& path) {
+    return std::make_unique<SqliteStorage>(path);
+}
 
 }  // namespace server

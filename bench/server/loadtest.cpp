@@ -39,7 +39,7 @@ struct Options {
 
 // One kept-alive connection speaking just enough HTTP/1.1 for fixed-length replies.
 class Connection {
-public:
+  public:
     explicit Connection(int port) : port_(port) {}
     ~Connection() { close_socket(); }
 
@@ -53,7 +53,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     bool open_socket() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) return false;
@@ -99,7 +99,8 @@ private:
         size_t length = 0;
         // Header names are matched case-insensitively, as servers differ in their spelling.
         std::string head = buffer_.substr(0, head_end);
-        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(head.begin(), head.end(), head.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         size_t cl = head.find("\r\ncontent-length:");
         if (cl != std::string::npos) length = size_t(std::atol(head.c_str() + cl + 17));
         bool closing = head.find("\r\nconnection: close") != std::string::npos;
@@ -120,7 +121,8 @@ private:
 
 std::string post_request(const std::string& endpoint, const std::string& body) {
     return "POST /ArchivosDeJuego/" + endpoint +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+           "application/x-www-form-urlencoded\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -140,7 +142,7 @@ struct Kind {
     int weight;
 };
 const Kind kMix[] = {
-    {"InicioDeSesion.php", 10}, {"RegistrarNivel.php", 35},      {"RegistrarDatos.php", 25},
+    {"InicioDeSesion.php", 10},  {"RegistrarNivel.php", 35},      {"RegistrarDatos.php", 25},
     {"MejoresPuntajes.php", 25}, {"TiempoParaRecompensa.php", 4}, {"NuevoTiempoRecompensa.php", 1},
 };
 const char* kCategories[] = {"Anuncios", "CompraDeBoosters", "MetodoDeCompraDeSkins", "Skins"};
@@ -149,7 +151,8 @@ const int kMaxCodes[] = {12, 4, 2, 2};
 std::string body_for(const std::string& endpoint, Player& p, const std::string& pw, std::mt19937_64& rng) {
     const std::string head = "password=" + pw;
     if (endpoint == "InicioDeSesion.php") {
-        return head + "&ID=" + std::to_string(p.id) + "&Moneda=" + std::to_string(rng() % 100000) + "&Version=1.0.10";
+        return head + "&ID=" + std::to_string(p.id) + "&Moneda=" + std::to_string(rng() % 100000) +
+               "&Version=1.0.10";
     }
     if (endpoint == "RegistrarNivel.php") {
         bool passed = rng() % 3 != 0;
@@ -183,13 +186,20 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
-        if (k == "--port") o.port = std::atoi(v.c_str());
-        else if (k == "--password") o.password = v;
-        else if (k == "--connections") o.connections = std::atoi(v.c_str());
-        else if (k == "--seconds") o.seconds = std::atof(v.c_str());
-        else if (k == "--players") o.players = std::atoi(v.c_str());
-        else if (k == "--only") o.only = v;
-        else if (k == "--get") o.get_path = v;
+        if (k == "--port")
+            o.port = std::atoi(v.c_str());
+        else if (k == "--password")
+            o.password = v;
+        else if (k == "--connections")
+            o.connections = std::atoi(v.c_str());
+        else if (k == "--seconds")
+            o.seconds = std::atof(v.c_str());
+        else if (k == "--players")
+            o.players = std::atoi(v.c_str());
+        else if (k == "--only")
+            o.only = v;
+        else if (k == "--get")
+            o.get_path = v;
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -257,9 +267,11 @@ int main(int argc, char** argv) {
                         int roll = int(rng() % 100);
                         while (roll >= kMix[kind].weight) roll -= kMix[kind++].weight;
                     }
-                    size_t mine_count = (players.size() - size_t(c) + size_t(o.connections) - 1) / size_t(o.connections);
+                    size_t mine_count =
+                        (players.size() - size_t(c) + size_t(o.connections) - 1) / size_t(o.connections);
                     Player& p = players[size_t(c) + size_t(o.connections) * (rng() % mine_count)];
-                    request = post_request(kMix[kind].endpoint, body_for(kMix[kind].endpoint, p, o.password, rng));
+                    request =
+                        post_request(kMix[kind].endpoint, body_for(kMix[kind].endpoint, p, o.password, rng));
                 }
                 auto t0 = Clock::now();
                 int status = conn.exchange(request, reply);
@@ -283,10 +295,10 @@ int main(int argc, char** argv) {
             by_kind[s.kind].push_back(s.ms);
         }
     }
-    std::printf("%zu requests in %.1f s over %d connections: %.0f requests/s, %ld errors\n", all.size(), elapsed,
-                o.connections, double(all.size()) / elapsed, errors.load());
-    std::printf("latency ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", percentile(all, 0.5), percentile(all, 0.99),
-                percentile(all, 0.999), *std::max_element(all.begin(), all.end()));
+    std::printf("%zu requests in %.1f s over %d connections: %.0f requests/s, %ld errors\n", all.size(),
+                elapsed, o.connections, double(all.size()) / elapsed, errors.load());
+    std::printf("latency ms: p50 %.3f  p99 %.3f  p99.9 %.3f  max %.3f\n", percentile(all, 0.5),
+                percentile(all, 0.99), percentile(all, 0.999), *std::max_element(all.begin(), all.end()));
     if (o.get_path.empty()) {
         for (auto& [kind, v] : by_kind) {
             std::printf("  %-26s %8zu  %7.0f/s  p50 %.3f  p99 %.3f\n", kMix[kind].endpoint, v.size(),

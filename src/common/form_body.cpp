@@ -9,7 +9,8 @@ std::vector<FormField> parse_form_body(std::string_view body) {
     size_t start = 0;
     while (true) {
         size_t end = body.find('&', start);
-        std::string_view pair = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view pair =
+            body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         size_t eq = pair.find('=');
         if (eq == std::string_view::npos) {
             fields.push_back({pair, {}});

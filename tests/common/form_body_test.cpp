@@ -13,7 +13,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 Pairs pairs_of(std::string_view body) {
     Pairs out;
-    for (const auto& f : common::parse_form_body(body)) out.emplace_back(std::string(f.name), std::string(f.value));
+    for (const auto& f : common::parse_form_body(body))
+        out.emplace_back(std::string(f.name), std::string(f.value));
     return out;
 }
 
@@ -30,7 +31,10 @@ TEST(FormBody, SplitsAtAmpersandAndFirstEquals) {
          {{"password", "secret"}, {"ID", "0"}, {"Moneda", "150"}, {"Version", "1.0.10"}}},
         {"base64 padding stays in the value",
          "password=p&NombreDeJugador=RGlubyAgICAgICAgICAg&Accesorio1=3&x=Zg==",
-         {{"password", "p"}, {"NombreDeJugador", "RGlubyAgICAgICAgICAg"}, {"Accesorio1", "3"}, {"x", "Zg=="}}},
+         {{"password", "p"},
+          {"NombreDeJugador", "RGlubyAgICAgICAgICAg"},
+          {"Accesorio1", "3"},
+          {"x", "Zg=="}}},
         {"plus and slash are not decoded", "n=+/+/&m=a%2Bb", {{"n", "+/+/"}, {"m", "a%2Bb"}}},
         {"a space stays a space", "n=ab cd", {{"n", "ab cd"}}},
         {"pair without equals is a name with no value", "password&ID=1", {{"password", ""}, {"ID", "1"}}},

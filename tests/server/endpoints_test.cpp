@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "admin.h"
 #include "common/base64.h"
@@ -62,12 +62,13 @@ std::pair<uint64_t, std::string> parse_login(const std::string& reply) {
 }
 
 class Endpoints : public ::testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override {
         db_ = std::make_unique<TestDatabase>(GetParam());
         if (!db_->available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
     }
-    std::unique_ptr<LocalServer> start(server::Settings s = {}, server::IdSource ids = server::random_player_id) {
+    std::unique_ptr<LocalServer> start(server::Settings s = {},
+                                       server::IdSource ids = server::random_player_id) {
         return std::make_unique<LocalServer>(db_->url(), std::move(s), std::move(ids));
     }
     std::unique_ptr<TestDatabase> db_;
@@ -112,7 +113,8 @@ TEST_P(Endpoints, LoginTellsWhichVersionsMustUpdate) {
         char flag;
     };
     const Case cases[] = {
-        {"1.0.10", '1'}, {"1.0.9", '0'}, {"0.9.99", '0'}, {"1.0.11", '0'}, {"1.0.12", '1'}, {"99.99.99", '1'}, {"1.0.10.0", '1'},
+        {"1.0.10", '1'}, {"1.0.9", '0'},    {"0.9.99", '0'},   {"1.0.11", '0'},
+        {"1.0.12", '1'}, {"99.99.99", '1'}, {"1.0.10.0", '1'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -129,7 +131,8 @@ TEST_P(Endpoints, SeasonResetIsSentOncePerPlayerPerSeason) {
     EXPECT_EQ(parse_board(srv->reply("MejoresPuntajes.php", board_body(a, 400, "Ana"))).position, 2u);
 
     srv->now = start_of_1 - 1;
-    EXPECT_EQ(parse_login(srv->reply("InicioDeSesion.php", login_body(a))).second, "110") << "last second of season 0";
+    EXPECT_EQ(parse_login(srv->reply("InicioDeSesion.php", login_body(a))).second, "110")
+        << "last second of season 0";
     srv->now = start_of_1;
     EXPECT_EQ(parse_login(srv->reply("InicioDeSesion.php", login_body(a))).second, "111");
     EXPECT_EQ(parse_login(srv->reply("InicioDeSesion.php", login_body(a))).second, "110") << "only once";
@@ -195,8 +198,10 @@ TEST_P(Endpoints, ConcurrentPostsLeaveOneConsistentRanking) {
         threads.emplace_back([&, p] {
             std::string name = "P" + std::to_string(p);
             for (int r = 0; r < kRounds; ++r) {
-                std::string reply = post_to(srv->port(), "MejoresPuntajes.php",
-                                            board_body(ids[p], uint64_t(1000 * ((p * 7) % kPlayers) + r), name)).body;
+                std::string reply =
+                    post_to(srv->port(), "MejoresPuntajes.php",
+                            board_body(ids[p], uint64_t(1000 * ((p * 7) % kPlayers) + r), name))
+                        .body;
                 ids[p] = std::stoull(reply.substr(0, reply.find('-')));
             }
         });
@@ -258,7 +263,9 @@ TEST_P(Endpoints, BannedPlayersAreRefusedAndLeaveTheTables) {
     uint64_t ana = parse_board(srv->reply("MejoresPuntajes.php", board_body(0, 800, "Ana"))).id;
     uint64_t beto = parse_board(srv->reply("MejoresPuntajes.php", board_body(0, 100, "Beto"))).id;
     std::ostringstream out, err;
-    ASSERT_EQ(server::run_admin(srv->settings, srv->storage(), srv->now, {"ban", std::to_string(ana)}, out, err), 0);
+    ASSERT_EQ(
+        server::run_admin(srv->settings, srv->storage(), srv->now, {"ban", std::to_string(ana)}, out, err),
+        0);
 
     EXPECT_EQ(srv->reply("InicioDeSesion.php", login_body(ana)), "BAN");
     EXPECT_EQ(srv->reply("MejoresPuntajes.php", board_body(ana, 900, "Ana")), "BAN");
@@ -269,11 +276,16 @@ TEST_P(Endpoints, BannedPlayersAreRefusedAndLeaveTheTables) {
     EXPECT_EQ(b.entries, (std::vector<Entry>{{"Beto", 100, 1}}));
 
     out.str("");
-    ASSERT_EQ(server::run_admin(srv->settings, srv->storage(), srv->now, {"show", std::to_string(ana)}, out, err), 0);
+    ASSERT_EQ(
+        server::run_admin(srv->settings, srv->storage(), srv->now, {"show", std::to_string(ana)}, out, err),
+        0);
     EXPECT_NE(out.str().find("banned: yes"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("season score: 800"), std::string::npos) << "the refused post of 900 changed nothing";
+    EXPECT_NE(out.str().find("season score: 800"), std::string::npos)
+        << "the refused post of 900 changed nothing";
 
-    ASSERT_EQ(server::run_admin(srv->settings, srv->storage(), srv->now, {"unban", std::to_string(ana)}, out, err), 0);
+    ASSERT_EQ(
+        server::run_admin(srv->settings, srv->storage(), srv->now, {"unban", std::to_string(ana)}, out, err),
+        0);
     EXPECT_EQ(parse_login(srv->reply("InicioDeSesion.php", login_body(ana))).first, ana);
     b = parse_board(srv->reply("MejoresPuntajes.php", board_body(beto, 100, "Beto")));
     EXPECT_EQ(b.position, 2u);
@@ -284,8 +296,9 @@ TEST_P(Endpoints, BannedPlayersAreRefusedAndLeaveTheTables) {
 TEST_P(Endpoints, RecordsAreStoredWithoutAPlayer) {
     auto srv = start();
     const std::string p = std::string("password=") + kPassword;
-    for (const char* body : {"&ID=12&Tabla=Anuncios&Moneda=350", "&ID=4&Tabla=CompraDeBoosters&Moneda=0",
-                             "&ID=2&Tabla=MetodoDeCompraDeSkins&Moneda=9007199254740991", "&ID=1&Tabla=Skins&Moneda=7"}) {
+    for (const char* body :
+         {"&ID=12&Tabla=Anuncios&Moneda=350", "&ID=4&Tabla=CompraDeBoosters&Moneda=0",
+          "&ID=2&Tabla=MetodoDeCompraDeSkins&Moneda=9007199254740991", "&ID=1&Tabla=Skins&Moneda=7"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(srv->reply("RegistrarDatos.php", p + body), "1");
     }
@@ -337,22 +350,33 @@ TEST_P(Endpoints, BadInputGetsErrorAndChangesNothing) {
         {"score out of range", "MejoresPuntajes.php", board("9007199254740992", good_name, good_tail)},
         {"name not base64", "MejoresPuntajes.php", board("1", "QW5h!", good_tail)},
         {"name base64 badly padded", "MejoresPuntajes.php", board("1", "QW5hICAgICAgICAgICAgIA", good_tail)},
-        {"name of 16 bytes", "MejoresPuntajes.php", board("1", common::base64_encode("Ana             "), good_tail)},
-        {"name with an accent", "MejoresPuntajes.php", board("1", common::base64_encode("Jos\xC3\xA9          "), good_tail)},
-        {"name with punctuation", "MejoresPuntajes.php", board("1", common::base64_encode("Ana,1|          "), good_tail)},
-        {"name with a lone UTF-8 lead", "MejoresPuntajes.php", board("1", common::base64_encode("Ana\xC3"), good_tail)},
+        {"name of 16 bytes", "MejoresPuntajes.php",
+         board("1", common::base64_encode("Ana             "), good_tail)},
+        {"name with an accent", "MejoresPuntajes.php",
+         board("1", common::base64_encode("Jos\xC3\xA9          "), good_tail)},
+        {"name with punctuation", "MejoresPuntajes.php",
+         board("1", common::base64_encode("Ana,1|          "), good_tail)},
+        {"name with a lone UTF-8 lead", "MejoresPuntajes.php",
+         board("1", common::base64_encode("Ana\xC3"), good_tail)},
         {"name in clear", "MejoresPuntajes.php", board("1", "Ana", good_tail)},
-        {"skin unknown", "MejoresPuntajes.php", board("1", good_name, "&Accesorio1=30&TotalAccesorios=1&TotalPuntajes=10")},
-        {"skin 0", "MejoresPuntajes.php", board("1", good_name, "&Accesorio1=0&TotalAccesorios=1&TotalPuntajes=10")},
-        {"two accessories", "MejoresPuntajes.php", board("1", good_name, "&Accesorio1=3&TotalAccesorios=2&TotalPuntajes=10")},
-        {"rows not a number", "MejoresPuntajes.php", board("1", good_name, "&Accesorio1=3&TotalAccesorios=1&TotalPuntajes=diez")},
-        {"accessory misnamed", "MejoresPuntajes.php", board("1", good_name, "&Accesorio2=3&TotalAccesorios=1&TotalPuntajes=10")},
+        {"skin unknown", "MejoresPuntajes.php",
+         board("1", good_name, "&Accesorio1=30&TotalAccesorios=1&TotalPuntajes=10")},
+        {"skin 0", "MejoresPuntajes.php",
+         board("1", good_name, "&Accesorio1=0&TotalAccesorios=1&TotalPuntajes=10")},
+        {"two accessories", "MejoresPuntajes.php",
+         board("1", good_name, "&Accesorio1=3&TotalAccesorios=2&TotalPuntajes=10")},
+        {"rows not a number", "MejoresPuntajes.php",
+         board("1", good_name, "&Accesorio1=3&TotalAccesorios=1&TotalPuntajes=diez")},
+        {"accessory misnamed", "MejoresPuntajes.php",
+         board("1", good_name, "&Accesorio2=3&TotalAccesorios=1&TotalPuntajes=10")},
         {"category unknown", "RegistrarDatos.php", pw + "&ID=1&Tabla=Otra&Moneda=1"},
         {"category in other case", "RegistrarDatos.php", pw + "&ID=1&Tabla=anuncios&Moneda=1"},
-        {"category with SQL", "RegistrarDatos.php", pw + "&ID=1&Tabla=Anuncios'); DELETE FROM players;--&Moneda=1"},
+        {"category with SQL", "RegistrarDatos.php",
+         pw + "&ID=1&Tabla=Anuncios'); DELETE FROM players;--&Moneda=1"},
         {"category empty", "RegistrarDatos.php", pw + "&ID=1&Tabla=&Moneda=1"},
         {"event code 0", "RegistrarDatos.php", pw + "&ID=0&Tabla=Anuncios&Moneda=1"},
-        {"event code above the category's", "RegistrarDatos.php", pw + "&ID=5&Tabla=CompraDeBoosters&Moneda=1"},
+        {"event code above the category's", "RegistrarDatos.php",
+         pw + "&ID=5&Tabla=CompraDeBoosters&Moneda=1"},
         {"advert code 13", "RegistrarDatos.php", pw + "&ID=13&Tabla=Anuncios&Moneda=1"},
         {"record coins not a number", "RegistrarDatos.php", pw + "&ID=1&Tabla=Skins&Moneda=x"},
         {"result 2", "RegistrarNivel.php", pw + "&ID=3&Resultado=2"},

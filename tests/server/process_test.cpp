@@ -18,7 +18,9 @@ TEST(Process, StopsOnSigtermWithoutLosingARequest) {
     TestDatabase db(Engine::sqlite);
     ServerProcess srv({"--listen", "127.0.0.1:0", "--db", db.url()});
     ASSERT_TRUE(srv.ready()) << srv.ready_line();
-    EXPECT_TRUE(std::regex_match(srv.ready_line(), std::regex(R"(runner-server: ready on http://127\.0\.0\.1:\d+, database sqlite:.*)")))
+    EXPECT_TRUE(std::regex_match(
+        srv.ready_line(),
+        std::regex(R"(runner-server: ready on http://127\.0\.0\.1:\d+, database sqlite:.*)")))
         << srv.ready_line();
 
     // Players keep posting level results while the server is told to stop. Every post either got its
@@ -32,7 +34,8 @@ TEST(Process, StopsOnSigtermWithoutLosingARequest) {
             client.set_read_timeout(10);
             const std::string body = std::string("password=") + kPassword + "&ID=5&Resultado=1";
             for (int i = 0; i < 2000; ++i) {
-                auto res = client.Post("/ArchivosDeJuego/RegistrarNivel.php", body, "application/x-www-form-urlencoded");
+                auto res = client.Post("/ArchivosDeJuego/RegistrarNivel.php", body,
+                                       "application/x-www-form-urlencoded");
                 if (!res) break;
                 if (res->body == "1") ++acknowledged;
                 started = true;
@@ -88,7 +91,9 @@ TEST(Process, AdminCommandsWorkBesideTheRunningServer) {
     EXPECT_NE(out.find("skin: 52"), std::string::npos) << out;
 
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "export-season"}, out), 0);
-    EXPECT_NE(out.find("position,id,name,score,skin,reached_at\n1," + id + ",Ana,1234,52,"), std::string::npos) << out;
+    EXPECT_NE(out.find("position,id,name,score,skin,reached_at\n1," + id + ",Ana,1234,52,"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("\n2,"), std::string::npos) << out;
 
     ASSERT_EQ(run_binary({"admin", "--db", db.url(), "ban", id}, out), 0);
@@ -118,7 +123,8 @@ TEST(Process, ServesHttpsWithACertificateAndKey) {
     EXPECT_NE(srv.ready_line().find("https://"), std::string::npos);
     httplib::SSLClient client("127.0.0.1", srv.port());
     client.enable_server_certificate_verification(false);
-    auto res = client.Post("/ArchivosDeJuego/InicioDeSesion.php", login_body(0), "application/x-www-form-urlencoded");
+    auto res = client.Post("/ArchivosDeJuego/InicioDeSesion.php", login_body(0),
+                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_TRUE(std::regex_match(res->body, std::regex(R"(\d+_110)"))) << res->body;
     // Plain HTTP to the HTTPS port gets no game reply.

@@ -16,10 +16,20 @@ TEST(Rules, DecimalsArePlainDigitsBelowTheBound) {
         std::optional<uint64_t> value;
     };
     const Case cases[] = {
-        {"0", 0},          {"42", 42},          {"007", 7},          {"9007199254740991", kMaxNumber},
-        {"", {}},          {"-1", {}},          {"+1", {}},          {" 1", {}},
-        {"1 ", {}},        {"1.0", {}},         {"1e3", {}},         {"9007199254740992", {}},
-        {"99999999999999999999", {}}, {"0x10", {}},
+        {"0", 0},
+        {"42", 42},
+        {"007", 7},
+        {"9007199254740991", kMaxNumber},
+        {"", {}},
+        {"-1", {}},
+        {"+1", {}},
+        {" 1", {}},
+        {"1 ", {}},
+        {"1.0", {}},
+        {"1e3", {}},
+        {"9007199254740992", {}},
+        {"99999999999999999999", {}},
+        {"0x10", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -36,15 +46,25 @@ TEST(Rules, NamesAreTheGamesAllowedCharacters) {
     };
     const Case cases[] = {
         {"letters, digits and spaces", "Dino 2026      ", true},
-        {"enye both cases", "\xC3\x91" "and\xC3\xB1" "o", true},
+        {"enye both cases",
+         "\xC3\x91"
+         "and\xC3\xB1"
+         "o",
+         true},
         {"empty", "", true},
-        {"fifteen enye bytes at most", "\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91" "a", true},
+        {"fifteen enye bytes at most",
+         "\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91\xC3\x91"
+         "a",
+         true},
         {"sixteen bytes", "Dino            ", false},
         {"accented vowel", "Jos\xC3\xA9", false},
         {"punctuation", "Dino!", false},
         {"NUL", std::string("Di\0no", 5), false},
         {"lone lead byte", "Dino\xC3", false},
-        {"Latin-1 enye", "\xD1" "and", false},
+        {"Latin-1 enye",
+         "\xD1"
+         "and",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,8 +102,8 @@ TEST(Rules, SeasonsStartOnTheConfiguredInstant) {
         int64_t at;
         int64_t season;
     };
-    const Case cases[] = {{start, 0}, {start + week - 1, 0}, {start + week, 1}, {start - 1, -1}, {start - week, -1},
-                          {start - week - 1, -2}};
+    const Case cases[] = {{start, 0},      {start + week - 1, 0}, {start + week, 1},
+                          {start - 1, -1}, {start - week, -1},    {start - week - 1, -2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at - start);
         EXPECT_EQ(season_at(c.at, start, week), c.season);
@@ -102,8 +122,9 @@ TEST(Rules, PasswordComparison) {
 }
 
 TEST(Settings, DatabaseAddressesAreShownWithoutPasswords) {
-    EXPECT_EQ(describe_database("postgresql://runner:s3cret@db.internal:5432/runner?sslmode=require&password=x"),
-              "postgresql://runner:***@db.internal:5432/runner");
+    EXPECT_EQ(
+        describe_database("postgresql://runner:s3cret@db.internal:5432/runner?sslmode=require&password=x"),
+        "postgresql://runner:***@db.internal:5432/runner");
     EXPECT_EQ(describe_database("postgresql://db.internal/runner"), "postgresql://db.internal/runner");
     EXPECT_EQ(describe_database("sqlite:data/runner.db"), "sqlite:data/runner.db");
 }
@@ -115,9 +136,14 @@ TEST(Settings, KeysValidateAndVersionsCompare) {
     EXPECT_EQ(s.listen_port, 9000);
     EXPECT_FALSE(apply_setting(s, "season_start", "2026-01-10T00:00-06:00"));
     EXPECT_EQ(s.season_start, default_season_start() + 7 * 86400);
-    for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"listen", "9000"}, {"listen", "host:70000"}, {"season_days", "0"}, {"gift_advert_spins", "3"},
-             {"must_update", "older,1.x"}, {"threads", "many"}, {"nonsense", "1"}}) {
+    for (auto [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"listen", "9000"},
+                                                                    {"listen", "host:70000"},
+                                                                    {"season_days", "0"},
+                                                                    {"gift_advert_spins", "3"},
+                                                                    {"must_update", "older,1.x"},
+                                                                    {"threads", "many"},
+                                                                    {"nonsense", "1"}}) {
         EXPECT_TRUE(apply_setting(s, key, value).has_value()) << key << "=" << value;
     }
     EXPECT_EQ(s.database_url(), "sqlite:data/runner.db");

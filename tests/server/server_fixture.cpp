@@ -18,7 +18,9 @@
 
 namespace server_test {
 
-std::string engine_name(Engine e) { return e == Engine::sqlite ? "SQLite" : "PostgreSQL"; }
+std::string engine_name(Engine e) {
+    return e == Engine::sqlite ? "SQLite" : "PostgreSQL";
+}
 
 namespace {
 
@@ -34,7 +36,8 @@ std::string random_suffix() {
 
 TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
     if (engine == Engine::sqlite) {
-        folder_ = (std::filesystem::temp_directory_path() / ("runner-server-test-" + random_suffix())).string();
+        folder_ =
+            (std::filesystem::temp_directory_path() / ("runner-server-test-" + random_suffix())).string();
         std::filesystem::create_directories(folder_);
         url_ = "sqlite:" + folder_ + "/runner.db";
         return;
@@ -47,7 +50,8 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
     pqxx::nontransaction w(c);
     w.exec0("CREATE SCHEMA " + schema_);
     // libpq reads the options parameter of the address, so every connection of the server lands in it.
-    url_ = admin_url_ + (admin_url_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
+    url_ = admin_url_ + (admin_url_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+           schema_;
 }
 
 TestDatabase::~TestDatabase() {
@@ -72,7 +76,8 @@ int64_t TestDatabase::count(const std::string& table) const {
         sqlite3_stmt* st = nullptr;
         std::string sql = "SELECT COUNT(*) FROM " + table;
         int64_t n = -1;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
             n = sqlite3_column_int64(st, 0);
         }
         sqlite3_finalize(st);
@@ -85,26 +90,30 @@ int64_t TestDatabase::count(const std::string& table) const {
 }
 
 std::string login_body(uint64_t id, uint64_t coins, const std::string& version) {
-    return std::string("password=") + kPassword + "&ID=" + std::to_string(id) + "&Moneda=" + std::to_string(coins) +
-           "&Version=" + version;
+    return std::string("password=") + kPassword + "&ID=" + std::to_string(id) +
+           "&Moneda=" + std::to_string(coins) + "&Version=" + version;
 }
 
 std::string board_body(uint64_t id, uint64_t score, const std::string& name, uint64_t skin, uint64_t wanted) {
     std::string padded = name;
     while (padded.size() < 15) padded += ' ';
-    return std::string("password=") + kPassword + "&ID=" + std::to_string(id) + "&Puntaje=" + std::to_string(score) +
-           "&NombreDeJugador=" + common::base64_encode(padded) + "&Accesorio1=" + std::to_string(skin) +
+    return std::string("password=") + kPassword + "&ID=" + std::to_string(id) +
+           "&Puntaje=" + std::to_string(score) + "&NombreDeJugador=" + common::base64_encode(padded) +
+           "&Accesorio1=" + std::to_string(skin) +
            "&TotalAccesorios=1&TotalPuntajes=" + std::to_string(wanted);
 }
 
-std::string timer_body(uint64_t id) { return std::string("password=") + kPassword + "&ID=" + std::to_string(id); }
+std::string timer_body(uint64_t id) {
+    return std::string("password=") + kPassword + "&ID=" + std::to_string(id);
+}
 
 Reply post_to(int port, const std::string& endpoint, const std::string& body) {
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(5);
     client.set_read_timeout(10);
     Reply r;
-    auto res = client.Post(("/ArchivosDeJuego/" + endpoint).c_str(), body, "application/x-www-form-urlencoded");
+    auto res =
+        client.Post(("/ArchivosDeJuego/" + endpoint).c_str(), body, "application/x-www-form-urlencoded");
     if (res) {
         r.status = res->status;
         r.body = res->body;
@@ -113,7 +122,8 @@ Reply post_to(int port, const std::string& endpoint, const std::string& body) {
     return r;
 }
 
-LocalServer::LocalServer(const std::string& db_url, server::Settings s, server::IdSource ids) : settings(std::move(s)) {
+LocalServer::LocalServer(const std::string& db_url, server::Settings s, server::IdSource ids)
+    : settings(std::move(s)) {
     now = settings.season_start + 3600;
     settings.password = kPassword;
     settings.listen_host = "127.0.0.1";
@@ -139,7 +149,8 @@ LocalServer::~LocalServer() {
 
 Reply LocalServer::post(const std::string& endpoint, const std::string& body) {
     Reply r;
-    auto res = client_->Post(("/ArchivosDeJuego/" + endpoint).c_str(), body, "application/x-www-form-urlencoded");
+    auto res =
+        client_->Post(("/ArchivosDeJuego/" + endpoint).c_str(), body, "application/x-www-form-urlencoded");
     if (res) {
         r.status = res->status;
         r.body = res->body;
@@ -207,7 +218,9 @@ ServerProcess::~ServerProcess() {
     if (pid_ > 0) stop();
 }
 
-Reply ServerProcess::post(const std::string& endpoint, const std::string& body) { return post_to(port_, endpoint, body); }
+Reply ServerProcess::post(const std::string& endpoint, const std::string& body) {
+    return post_to(port_, endpoint, body);
+}
 
 int ServerProcess::stop(std::string* rest_of_output) {
     if (pid_ <= 0) return -1;

@@ -24,7 +24,7 @@ std::string engine_name(Engine e);
 // A fresh, empty database: a SQLite file in a temporary folder, or a schema of its own in the test
 // PostgreSQL server, so tests that run in parallel never see each other's rows.
 class TestDatabase {
-public:
+  public:
     explicit TestDatabase(Engine engine);
     ~TestDatabase();
     // False for PostgreSQL when RUNNER_TEST_POSTGRES_URL is not set.
@@ -34,7 +34,7 @@ public:
     // Rows of a table, read straight from the database.
     int64_t count(const std::string& table) const;
 
-private:
+  private:
     Engine engine_;
     std::string folder_;
     std::string url_;
@@ -58,17 +58,20 @@ std::string timer_body(uint64_t id);
 
 // The server in this process, on 127.0.0.1 and a free port, with a clock the test moves.
 class LocalServer {
-public:
-    LocalServer(const std::string& db_url, server::Settings settings = {}, server::IdSource ids = server::random_player_id);
+  public:
+    LocalServer(const std::string& db_url, server::Settings settings = {},
+                server::IdSource ids = server::random_player_id);
     ~LocalServer();
     Reply post(const std::string& endpoint, const std::string& body);
-    std::string reply(const std::string& endpoint, const std::string& body) { return post(endpoint, body).body; }
+    std::string reply(const std::string& endpoint, const std::string& body) {
+        return post(endpoint, body).body;
+    }
     int port() const { return port_; }
     std::atomic<int64_t> now;
     server::Settings settings;
     server::Storage& storage() { return *storage_; }
 
-private:
+  private:
     std::unique_ptr<server::Storage> storage_;
     std::unique_ptr<server::GameService> service_;
     std::unique_ptr<server::HttpServer> http_;
@@ -79,7 +82,7 @@ private:
 
 // The runner-server binary as a child process.
 class ServerProcess {
-public:
+  public:
     // Starts `runner-server args...` with RUNNER_SERVER_PASSWORD set and waits for its ready line.
     explicit ServerProcess(const std::vector<std::string>& args, const std::string& password = kPassword);
     ~ServerProcess();
@@ -90,7 +93,7 @@ public:
     // Sends SIGTERM and waits; returns the exit status and what it printed after the ready line.
     int stop(std::string* rest_of_output = nullptr);
 
-private:
+  private:
     int pid_ = -1;
     int out_fd_ = -1;
     int port_ = -1;
