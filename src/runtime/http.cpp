@@ -1,0 +1,60 @@
+// The fake transport and the reply event shared by both clients.
+#include <algorithm>
+
+#include "runtime/engine.h"
+#include "runtime/http.h"
+
+namespace rt {
+
+AsyncEvent http_reply_event(int64_t id, int status, std::string result, std::string error) {
+    AsyncEvent e;
+    e.kind = AsyncKind::Http;
+    e.set("id", id).set("status", int64_t(status)).set("result", std::move(result));
+    if (!error.empty()) e.set("error", std::move(error));
+    return e;
+}
+
+int64_t FakeHttpClient::post(std::string_view url, std::string_view body) {
+    int64_t id = next_id_++;
+    uint64_t frame = frame_now_ + 1;
+    sent_.push_back({id, std::string(url), std::string(body), frame});
+    if (!online_) {
+        due_.push_back({id, -1, "", frame + 1});
+    } else if (!next_.empty()) {
+        Next n = std::move(next_.front());
+        next_.pop_front();
+        due_.push_back({id, n.status, std::move(n.result), frame + std::max<uint64_t>(1, n.delay)});
+    }
+    return id;
+}
+
+void FakeHttpClient::reply(int64_t id, int status, std::string result, uint64_t frame) {
+    due_.push_back({id, status, std::move(result), frame});
+}
+
+void FakeHttpClient::reply_next(int status, std::string result, uint64_t delay) {
+    next_.push_back({status, std::move(result), delay});
+}
+
+bool FakeHttpClient::answered(int64_t id) const {
+    return std::find(answered_.begin(), answered_.end(), id) != answered_.end();
+}
+
+void FakeHttpClient::pump(Engine& engine) {
+    frame_now_ = engine.frame();
+    const uint64_t upcoming = frame_now_ + 1;
+    // Stable: replies due in the same frame arrive in the order they were scripted.
+    std::vector<Due> later;
+    for (Due& d : due_) {
+        if (d.frame > upcoming) {
+            later.push_back(std::move(d));
+        } else if (!answered(d.id)) {  // one final event per request, whatever the script says
+            answered_.push_back(d.id);
+            engine.post_async(http_reply_event(d.id, d.status, std::move(d.result),
+                                               d.status == 0 ? "" : "scripted failure"));
+        }
+    }
+    due_ = std::move(later);
+}
+
+}  // namespace rt

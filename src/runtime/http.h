@@ -1,0 +1,127 @@
+// HTTP form posts and the network-connected test.
+//
+// post() returns a request id at once and never blocks. Exactly one AsyncKind::Http event answers
+// each id, with the fields
+//   "id"      the request id (a whole number as text, ids start at 1 and are never reused)
+//   "status"  "0" when the request completed (whatever the HTTP status code of the reply), "-1" when
+//             it failed (no connection, time limit, certificate refused, reply too large)
+//   "result"  the reply body as text ("" on failure)
+//   "error"   on failure only: what went wrong, for the debug log
+// A reply reaches the engine at pump(), which the game calls once before each frame (see
+// pump_services in system_services.h), so it is dispatched in that frame's async stage.
+//
+// Implementations:
+// - CurlHttpClient: libcurl on a worker thread. Certificates are verified, only http and https are
+//   spoken, redirects are not followed, the body is sent byte for byte as given with
+//   "Content-Type: application/x-www-form-urlencoded", and connect and total time limits apply.
+// - FakeHttpClient: for tests. Records every post and answers with scripted replies in the frames
+//   the test chooses; can be offline.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/async.h"
+
+namespace rt {
+
+class Engine;
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Starts a form post of body to url and returns its request id.
+    virtual int64_t post(std::string_view url, std::string_view body) = 0;
+    // Whether the device has a network connection now. Cheap enough to ask every frame.
+    virtual bool is_online() = 0;
+    // Hands finished replies to the engine; called once before each frame on the game's thread.
+    virtual void pump(Engine& engine) = 0;
+};
+
+// The event that answers request id.
+AsyncEvent http_reply_event(int64_t id, int status, std::string result, std::string error = {});
+
+struct HttpOptions {
+    long connect_timeout_ms = 10'000;
+    long total_timeout_ms = 20'000;
+    // Replies longer than this fail rather than fill memory.
+    size_t max_reply_bytes = 4u << 20;
+    // The loopback interface counts as a connection (a development server on this machine).
+    bool loopback_is_online = false;
+};
+
+class CurlHttpClient final : public HttpClient {
+public:
+    explicit CurlHttpClient(HttpOptions options = {});
+    ~CurlHttpClient() override;  // abandons requests still under way: they get no event
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    int64_t post(std::string_view url, std::string_view body) override;
+    bool is_online() override;
+    void pump(Engine& engine) override;
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+    HttpOptions options_;
+    int64_t next_id_ = 1;
+    // The interface check is cached for a second: screens ask every frame.
+    int64_t online_checked_ms_ = -1;
+    bool online_ = false;
+};
+
+class FakeHttpClient final : public HttpClient {
+public:
+    struct Sent {
+        int64_t id;
+        std::string url, body;
+        uint64_t frame;  // the engine frame during which it was posted
+    };
+
+    int64_t post(std::string_view url, std::string_view body) override;
+    bool is_online() override { return online_; }
+    void pump(Engine& engine) override;
+
+    // Offline: is_online() is false and every post fails (status -1) one frame after it is made.
+    void set_online(bool on) { online_ = on; }
+
+    // Answers request id in frame `frame` (or the next frame pumped, if that one has passed).
+    void reply(int64_t id, int status, std::string result, uint64_t frame = 0);
+    // Answers the next post not yet made with a reply `delay` frames after the frame it is posted in
+    // (at least 1). Scripted replies are used in the order given; posts beyond them get no reply
+    // until the test gives one with reply().
+    void reply_next(int status, std::string result, uint64_t delay = 1);
+
+    const std::vector<Sent>& sent() const { return sent_; }
+    const Sent* last() const { return sent_.empty() ? nullptr : &sent_.back(); }
+    // Requests that have had their one reply.
+    bool answered(int64_t id) const;
+
+private:
+    struct Due {
+        int64_t id;
+        int status;
+        std::string result;
+        uint64_t frame;
+    };
+    struct Next {
+        int status;
+        std::string result;
+        uint64_t delay;
+    };
+    std::vector<Sent> sent_;
+    std::vector<Due> due_;
+    std::deque<Next> next_;
+    std::vector<int64_t> answered_;
+    uint64_t frame_now_ = 0;  // the engine's frame at the last pump
+    int64_t next_id_ = 1;
+    bool online_ = true;
+};
+
+}  // namespace rt
