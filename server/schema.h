@@ -30,12 +30,12 @@ inline constexpr std::string_view kPutScore =
     "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, "
     "score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = "
     "excluded.hidden";
-// Two range counts over the rank index rather than one OR, so both engines can walk the index.
-inline constexpr std::string_view kCountHigher =
-    "SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2";
-inline constexpr std::string_view kCountTiedAhead =
-    "SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2 AND "
-    "(reached_at < $3 OR (reached_at = $3 AND player_id < $4))";
+// Two range counts over the rank index rather than one OR, so the planner walks the index for each,
+// in one round trip.
+inline constexpr std::string_view kCountAhead =
+    "SELECT (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2) + "
+    "(SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2 AND "
+    "(reached_at < $3 OR (reached_at = $3 AND player_id < $4)))";
 inline constexpr std::string_view kTop =
     "SELECT player_id, name, score, skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 "
     "ORDER BY score DESC, reached_at, player_id LIMIT $2";

@@ -25,8 +25,7 @@ const Prepared kPrepared[] = {
     {"update_player", sql::kUpdatePlayer},
     {"find_score", sql::kFindScore},
     {"put_score", sql::kPutScore},
-    {"count_higher", sql::kCountHigher},
-    {"count_tied_ahead", sql::kCountTiedAhead},
+    {"count_ahead", sql::kCountAhead},
     {"top", sql::kTop},
     {"set_hidden", sql::kSetHidden},
     {"add_event", sql::kAddEvent},
@@ -82,9 +81,8 @@ class PgTransaction : public Transaction {
                          n(hidden));
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
-        auto higher = w_.exec_prepared("count_higher", season, n(r.score));
-        auto tied = w_.exec_prepared("count_tied_ahead", season, n(r.score), r.reached_at, n(r.player_id));
-        return higher[0][0].as<uint64_t>() + tied[0][0].as<uint64_t>();
+        return w_.exec_prepared("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0]
+            .as<uint64_t>();
     }
     std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
         std::vector<ScoreRow> rows;
