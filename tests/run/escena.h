@@ -10,6 +10,7 @@
 #include "run/objetos_nivel.h"
 #include "run/personaje.h"
 #include "runtime/audio_fake.h"
+#include "runtime/clock.h"
 #include "runtime/graphics_null.h"
 #include "support/arnes.h"
 
@@ -22,6 +23,8 @@ public:
         rt::AssetId sprite;
         double frame, x, y;
         rt::AssetId shader;
+        int colour;
+        double alpha;
     };
     struct Uniforme {
         std::string nombre;
@@ -33,8 +36,12 @@ public:
         std::string sampler;
     };
 
-    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double, int, double) override {
-        dibujos.push_back({s, f, x, y, shader_actual});
+    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double, int c, double a) override {
+        dibujos.push_back({s, f, x, y, shader_actual, c, a});
+    }
+    void draw_sprite_part(rt::AssetId, double, double, double, double, double, double, double, double, double, int,
+                          double) override {
+        ++partes;
     }
     void shader_set(rt::AssetId s) override {
         shader_actual = s;
@@ -58,6 +65,7 @@ public:
     }
 
     std::vector<Dibujo> dibujos;
+    int partes = 0;
     std::vector<Pase> pases;
     std::vector<Uniforme> uniformes;
     std::string sampler;
@@ -102,6 +110,7 @@ public:
     Arnes& arnes() { return arnes_; }
     rt::FakeAudio& audio() { return audio_; }
     Grabadora& graficos() { return graficos_; }
+    rt::ManualClock& reloj() { return reloj_; }
     juego::Personaje& personaje() { return *engine().first<juego::Personaje>(); }
     Colocador& colocador() { return *engine().first<Colocador>(); }
     void frames(int n) { arnes_.frames(n); }
@@ -112,10 +121,12 @@ private:
         rt::Services s;
         s.graphics = &graficos_;
         s.audio = &audio_;
+        s.clock = &reloj_;
         return s;
     }
     rt::FakeAudio audio_;
     Grabadora graficos_;
+    rt::ManualClock reloj_;
     Arnes arnes_;
 };
 
