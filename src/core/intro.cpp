@@ -6,10 +6,13 @@
 #include "core/datos_guardados.h"
 #include "core/juego.h"
 #include "core/transiciones.h"
+#include "runtime/adverts.h"
 #include "runtime/audio.h"
 #include "runtime/engine.h"
 #include "runtime/particles.h"
+#include "runtime/push.h"
 #include "runtime/random.h"
+#include "runtime/settings.h"
 
 namespace juego {
 
@@ -77,9 +80,13 @@ void Intro::on_create() {
     // 1-2. Developer mode (test adverts on this device), the advert targeting (not for children,
     // general audiences) and the advert service's start.
     g.ModoDesarrollador = true;
-    // TODO(servicios): connect the advert service here once it exists: the test-device request while
-    // ModoDesarrollador is on, the targeting above, then its initialisation (its "initialised" event
-    // goes to ControlAnuncios and the run controller).
+    if (rt::Adverts* anuncios = e.services().adverts) {
+        if (g.ModoDesarrollador) anuncios->set_test_device(true);
+        anuncios->set_targeting(
+            {.child_directed = false, .under_age_of_consent = false, .max_content_rating = 0});
+        // Its "initialised" event goes to the advert control and the run controller.
+        anuncios->initialise();
+    }
 
     // 3. The save file is created with its defaults when missing.
     ArchivoDatosGuardados archivo(juego.almacen(), e.log());
@@ -143,11 +150,11 @@ void Intro::on_create() {
 
     // 18. The web server and the push topic.
     g.NombreDelSubdominio = "morvelantia";
-    // TODO(servicios): g.Contrasena from the game's settings module once it exists (never a password
-    // in code); until then the posts go without one.
+    // The password lives in the game's settings (file or environment), never in the code.
+    g.Contrasena = rt::load_game_settings(juego.almacen(), e.log()).password;
     g.seleccionandoSkin = false;
     g.partidasJugadas = 0;
-    // TODO(servicios): subscribe to the push topic g.NombreDelSubdominio once the push service exists.
+    if (rt::Push* push = e.services().push) push->subscribe_topic(g.NombreDelSubdominio);
 }
 
 void Intro::on_step() {

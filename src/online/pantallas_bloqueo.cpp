@@ -2,13 +2,17 @@
 #include "online/pantallas_bloqueo.h"
 
 #include "core/juego.h"
+#include "runtime/dialogs.h"
 #include "runtime/engine.h"
+#include "runtime/system_services.h"
 
 namespace juego {
 
 namespace {
 constexpr int kBlanco = 16777215;  // white
-}
+// The game's page in the phone's store.
+constexpr const char* kPaginaTienda = "market://details?id=com.morvelantia.runner";
+}  // namespace
 
 void ControlJuegoBloqueado::on_draw_overlay() {
     if (global(*this).tipoDeBloqueo != 4) return;
@@ -33,9 +37,16 @@ void ControlActualizarJuego::on_draw_overlay() {
 }
 
 void ControlActualizarJuego::on_global_tap(const rt::Gesture&) {
-    // TODO(servicios): through the system service: on Android open the app's store page; on iOS the
-    // message box "Ingresa a App Store y actualiza el juego"; elsewhere the message box
-    // "El jugador debe de actualizar el juego.". The screen stays either way.
+    rt::SystemServices* sistema = engine().services().system;
+    rt::Dialogs* dialogos = engine().services().dialogs;
+    const rt::OsKind os = sistema ? sistema->os_kind() : rt::OsKind::Other;
+    if (os == rt::OsKind::Android) {
+        sistema->open_url(kPaginaTienda);
+    } else if (dialogos) {
+        dialogos->show_message(os == rt::OsKind::IOS ? "Ingresa a App Store y actualiza el juego"
+                                                     : "El jugador debe de actualizar el juego.",
+                               "OK");
+    }
 }
 
 }  // namespace juego

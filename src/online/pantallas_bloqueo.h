@@ -26,6 +26,7 @@ class ControlActualizarJuego : public rt::Instance {
 
     void on_draw() override {}
     void on_draw_overlay() override;
+    // Each tap: the store page on Android, a message box elsewhere; the screen stays.
     void on_global_tap(const rt::Gesture& g) override;
 };
 

@@ -11,8 +11,10 @@
 #include "core/datos_guardados.h"
 #include "core/intro.h"
 #include "core/transiciones.h"
+#include "runtime/adverts.h"
 #include "runtime/audio_fake.h"
 #include "runtime/particles.h"
+#include "runtime/push.h"
 #include "runtime/random.h"
 #include "support/arnes.h"
 
@@ -312,6 +314,38 @@ TEST(Arranque, SinServicioDeParticulasSeSaltaElConfeti) {
     EXPECT_EQ(h.estado().SistemAccionExitosa, -1);
     h.frames(130);
     EXPECT_EQ(h.engine().room_name(), "rm_inicio");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Arranque, AnunciosPushYContrasenaDeLosAjustes) {
+    rt::MemoryStorage almacen;
+    const std::string ajustes = "# server of the tests\npassword = clave_de_prueba_1234567\n";
+    almacen.put("settings.ini",
+                rt::ByteBuffer(std::vector<std::uint8_t>(ajustes.begin(), ajustes.end()), ajustes.size()));
+    rt::FakeAdverts anuncios;
+    rt::FakePush push;
+    rt::Services servicios;
+    servicios.storage = &almacen;
+    servicios.adverts = &anuncios;
+    servicios.push = &push;
+    prueba::Arnes h(servicios);
+    h.arrancar();
+
+    EXPECT_TRUE(anuncios.test_device());
+    EXPECT_FALSE(anuncios.targeting().child_directed);
+    EXPECT_FALSE(anuncios.targeting().under_age_of_consent);
+    EXPECT_EQ(anuncios.targeting().max_content_rating, 0);
+    bool iniciado = false;
+    for (const auto& c : anuncios.calls()) iniciado |= c.rfind("initialise", 0) == 0;
+    EXPECT_TRUE(iniciado);
+
+    EXPECT_EQ(push.topics(), std::vector<std::string>{"morvelantia"});
+    EXPECT_EQ(h.estado().Contrasena, "clave_de_prueba_1234567");
+    for (const auto& linea : h.engine().log().lines())
+        EXPECT_EQ(linea.find("clave_de_prueba"), std::string::npos);
 }
 
 }  // namespace

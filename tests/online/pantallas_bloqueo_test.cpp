@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/dialogs.h"
 #include "runtime/graphics_null.h"
+#include "runtime/system_services.h"
 #include "support/arnes.h"
 
 namespace {
@@ -100,6 +102,40 @@ TEST(PantallasBloqueo, NingunaPantallaTieneSalida) {
         EXPECT_EQ(s.h.engine().room_name(), sala);
         EXPECT_FALSE(s.h.engine().room_change_pending());
         EXPECT_FALSE(s.h.engine().end_requested());
+    }
+}
+
+TEST(PantallasBloqueo, CadaToqueEnActualizarLlevaALaTienda) {
+    struct Case {
+        const char* name;
+        rt::OsKind os;
+        const char* mensaje;  // nullptr: the store page opens instead
+    };
+    const Case cases[] = {
+        {"Android opens the store page", rt::OsKind::Android, nullptr},
+        {"iOS", rt::OsKind::IOS, "Ingresa a App Store y actualiza el juego"},
+        {"any other system", rt::OsKind::Other, "El jugador debe de actualizar el juego."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::FakeSystemServices sistema;
+        sistema.set_os_kind(c.os);
+        rt::FakeDialogs dialogos;
+        rt::Services servicios;
+        servicios.system = &sistema;
+        servicios.dialogs = &dialogos;
+        prueba::Arnes h(servicios);
+        h.arrancar("rm_actualizar_juego");
+        for (int i = 0; i < 3; ++i) h.tap(200 + 300 * i, 400 + 500 * i);
+        EXPECT_EQ(h.engine().room_name(), "rm_actualizar_juego");
+        if (!c.mensaje) {
+            EXPECT_EQ(sistema.urls_opened().size(), 3u);
+            EXPECT_TRUE(dialogos.messages_shown().empty());
+            continue;
+        }
+        EXPECT_TRUE(sistema.urls_opened().empty());
+        ASSERT_EQ(dialogos.messages_shown().size(), 3u);
+        for (const auto& m : dialogos.messages_shown()) EXPECT_EQ(m.text, c.mensaje);
     }
 }
 
