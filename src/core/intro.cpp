@@ -91,7 +91,7 @@ void Intro::on_create() {
     // 3. The save file is created with its defaults when missing.
     ArchivoDatosGuardados archivo(juego.almacen(), e.log());
 
-    // 4.
+    // 4. The boot picture fades in from nothing.
     alfa = 0;
 
     // 5-9. One access: the mirrors, the ban, and the mission-slot repair of old files.
@@ -130,7 +130,7 @@ void Intro::on_create() {
     const std::uint64_t semilla = juego.config().semilla;
     e.random().seed_with(semilla != 0 ? semilla : rt::Random::unpredictable_seed());
 
-    // 12.
+    // 12. The way out, 120 frames from now.
     alarm[0] = kFramesArranque;
 
     // 13. The success confetti.
