@@ -80,8 +80,8 @@ class Colocador : public rt::Instance {
 class Escena {
 public:
     // The player stands with its feet at (40, 320) on the ground; `colocar` places the layout.
-    explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5)
-        : arnes_(servicios()) {
+    explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5, rt::Graphics* graficos = nullptr)
+        : arnes_(servicios(graficos)) {
         arnes_.arrancar();
         juego::EstadoGlobal& g = estado();
         g.sonido = true;
@@ -95,6 +95,12 @@ public:
         sala.name = "rm_prueba_nivel";
         sala.width = 2000;
         sala.height = 384;
+        for (const char* fondo : {"spr_fondo_1", "spr_fondo_2", "spr_fondo_3"}) {
+            rt::BackgroundLayer capa;
+            capa.name = fondo;
+            capa.sprite_name = fondo;
+            sala.backgrounds.push_back(capa);
+        }
         sala.place_instances = [colocar](rt::Engine& e) {
             e.create<juego::Suelo>(0, juego::kYSuelo, 0);
             e.create<juego::Personaje>(40, juego::kYSuelo, -3);
@@ -117,9 +123,9 @@ public:
     int veces(const char* sonido) { return audio_.times_played(engine().assets().sound(sonido)); }
 
 private:
-    rt::Services servicios() {
+    rt::Services servicios(rt::Graphics* graficos) {
         rt::Services s;
-        s.graphics = &graficos_;
+        s.graphics = graficos ? graficos : &graficos_;
         s.audio = &audio_;
         s.clock = &reloj_;
         return s;
