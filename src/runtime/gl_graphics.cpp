@@ -695,6 +695,11 @@ std::string GlGraphics::shader_error(AssetId shader) const {
     return it == shaders_.end() ? std::string() : it->second->error;
 }
 
+bool GlGraphics::shader_has_uniform(AssetId shader, std::string_view name) {
+    Program* p = program_for(shader);
+    return p && glGetUniformLocation(p->id, std::string(name).c_str()) >= 0;
+}
+
 void GlGraphics::shader_set(AssetId shader) {
     flush();
     // A shader that did not build draws plainly, so the picture stays readable.

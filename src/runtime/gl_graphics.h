@@ -93,6 +93,8 @@ public:
     long draw_calls() const { return calls_; }
     // The compile or link log of a shader that failed ("" if it built or was never used).
     std::string shader_error(AssetId shader) const;
+    // Whether a shader that built has an active uniform of this name (one the program uses).
+    bool shader_has_uniform(AssetId shader, std::string_view name);
 
 private:
     struct Vertex {
