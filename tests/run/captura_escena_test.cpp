@@ -9,6 +9,7 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "frontend/efectos_shader.h"
 
 using namespace juego;
 
@@ -48,4 +49,36 @@ TEST(CapturaEscena, UnaEscenaPequenaDelNivel) {
     const uint8_t* cielo = pixel(1000, 100);
     const uint8_t* plataforma = pixel(5 * 24, 5 * 254);
     EXPECT_NE(std::vector<uint8_t>(cielo, cielo + 3), std::vector<uint8_t>(plataforma, plataforma + 3));
+}
+
+// The shader programs the passes and the invincible player draw through build, and each uniform
+// the game sets is one the program uses.
+TEST(CapturaEscena, LosShadersDelJuegoCompilanYUsanSusUniformes) {
+    std::string error;
+    auto ventana = rt::Window::open(true, "captura", &error);
+    if (!ventana) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    rt::GlGraphics gl;
+    prueba::Escena e({}, 5, &gl);
+    gl.attach(&e.engine().assets(), prueba::carpeta_recursos());
+    e.estado().invencibilidad = true;
+    e.engine().create<ShaderGlitch>(0, 0, 0);
+    e.frames(2);
+    rt::Image img = gl.read_overlay();
+    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
+    std::filesystem::create_directories(carpeta);
+    rt::save_png((carpeta / "glitch_invencible.png").string(), img, &error);
+    struct Caso {
+        const char* shader;
+        std::vector<const char*> uniformes;
+    };
+    const Caso casos[] = {
+        {"shd_glitch", {"u_vRatio", "u_threshold", "u_movimiento"}},
+        {"shd_invensibilidad", {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.shader);
+        rt::AssetId id = e.engine().assets().shader(c.shader);
+        EXPECT_EQ(gl.shader_error(id), "");
+        for (const char* u : c.uniformes) EXPECT_TRUE(gl.shader_has_uniform(id, u)) << u;
+    }
 }
