@@ -180,11 +180,10 @@ private:
     std::vector<std::string> calls_;
     std::optional<Showing> showing_;
     std::optional<int> banner_;
-    bool loaded_[2] = {false, false};
+    bool loaded_[3] = {false, false, false};  // interstitial, rewarded video, consent form
     bool test_device_ = false;
     AdvertTargeting targeting_{};
     int consent_status_ = kConsentUnknown;
-    bool consent_form_loaded_ = false;
     int64_t next_request_ = 1;
     uint64_t frame_ = 0;
 };
