@@ -26,7 +26,9 @@ void pintar_pase(rt::Instance& self, std::string_view shader, F&& uniformes) {
 }
 }  // namespace
 
-void ShaderGlitch::on_create() { alarm[0] = 60; }
+void ShaderGlitch::on_create() {
+    alarm[0] = 60;
+}
 
 void ShaderGlitch::on_alarm(int i) {
     if (i == 0) destroy();

@@ -10,7 +10,7 @@ namespace juego {
 // The glitch of a life lost: paints in the 60 frames from its creation, then goes.
 class ShaderGlitch : public rt::Instance {
     RT_KIND(ShaderGlitch, rt::Instance)
-public:
+  public:
     void on_create() override;
     void on_alarm(int i) override;
     void on_draw() override {}
@@ -20,7 +20,7 @@ public:
 // Vignette that eases in; reddish when created in the endless mode.
 class ShaderContornoColor : public rt::Instance {
     RT_KIND(ShaderContornoColor, rt::Instance)
-public:
+  public:
     int R = 255, G = 255, B = 255;
     int Limite_R = 255, Limite_G = 255, Limite_B = 255;
     rt::Fixed Circulo = 0;
@@ -33,7 +33,7 @@ public:
 
 class ShaderDistorcionColores : public rt::Instance {
     RT_KIND(ShaderDistorcionColores, rt::Instance)
-public:
+  public:
     void on_draw() override {}
     void on_draw_overlay_begin() override;
 };
@@ -41,7 +41,7 @@ public:
 // Distortion read from the frame of spr_efecto_distorsion.
 class ShaderDistorcion : public rt::Instance {
     RT_KIND(ShaderDistorcion, rt::Instance)
-public:
+  public:
     void on_draw() override {}
     void on_draw_overlay_begin() override;
 };
@@ -49,7 +49,7 @@ public:
 // Threshold swinging with the game's clock in milliseconds.
 class ShaderGausiano : public rt::Instance {
     RT_KIND(ShaderGausiano, rt::Instance)
-public:
+  public:
     void on_draw() override {}
     void on_draw_overlay_begin() override;
 };
@@ -57,7 +57,7 @@ public:
 // Pixelation at the view size found at creation.
 class ShaderPixelArt : public rt::Instance {
     RT_KIND(ShaderPixelArt, rt::Instance)
-public:
+  public:
     rt::Fixed var_time_var = 0;
     double var_resolution_x = 216, var_resolution_y = 384;
     double var_pixel_amount = 400;

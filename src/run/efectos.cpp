@@ -10,7 +10,8 @@ namespace juego {
 void BreakableChunk::on_create() {
     image_speed = 0;
     fade = 1;
-    fade_rate = engine().random().choose<rt::Fixed>({rt::Fixed(0.01), rt::Fixed(0.02), rt::Fixed(0.05), rt::Fixed(0.1)});
+    fade_rate = engine().random().choose<rt::Fixed>(
+        {rt::Fixed(0.01), rt::Fixed(0.02), rt::Fixed(0.05), rt::Fixed(0.1)});
 }
 
 void BreakableChunk::on_draw() {
@@ -69,8 +70,8 @@ void efecto_trail(rt::Instance& self, EstadoTrail& t, int count, int spacing, rt
         if (!t.ocupado[i] || t.alpha[i] <= rt::Fixed(0)) continue;
         if (t.trail_x[i] == self.x && t.trail_y[i] == self.y) continue;
         if (self.sprite_index != rt::kNone)
-            g.draw_sprite(self.sprite_index, self.image_index, t.trail_x[i], t.trail_y[i], 1, 1, self.image_angle,
-                          t.colour, t.alpha[i]);
+            g.draw_sprite(self.sprite_index, self.image_index, t.trail_x[i], t.trail_y[i], 1, 1,
+                          self.image_angle, t.colour, t.alpha[i]);
     }
     for (size_t i = 1; i < n; ++i) t.alpha[i] -= t.fade_length;
     if (t.spacing <= 0) {

@@ -11,7 +11,7 @@ namespace juego {
 // One fading fragment of a broken object's sprite; it flies on its own, not with the world.
 class BreakableChunk : public rt::Instance {
     RT_KIND(BreakableChunk, rt::Instance)
-public:
+  public:
     int left = 0, top = 0, width = 0, height = 0;
     double xspeed = 0, yspeed = 0;
     rt::Fixed fade = 1;
@@ -37,6 +37,7 @@ struct EstadoTrail {
 };
 
 // Draws the caller's fading after-images; call it from the draw, before the caller's own sprite.
-void efecto_trail(rt::Instance& self, EstadoTrail& estado, int count, int spacing, rt::Fixed fade, int colour);
+void efecto_trail(rt::Instance& self, EstadoTrail& estado, int count, int spacing, rt::Fixed fade,
+                  int colour);
 
 }  // namespace juego

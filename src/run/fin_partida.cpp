@@ -19,7 +19,9 @@ bool existe_tipo(const rt::Instance& self, std::string_view nombre) {
 }
 }  // namespace
 
-bool partida_terminada(const rt::Instance& self) { return global(self).partidaTerminada; }
+bool partida_terminada(const rt::Instance& self) {
+    return global(self).partidaTerminada;
+}
 
 bool marcar_partida_terminada(rt::Instance& self) {
     EstadoGlobal& g = global(self);
@@ -28,7 +30,9 @@ bool marcar_partida_terminada(rt::Instance& self) {
     return true;
 }
 
-void quitar_marca_partida_terminada(rt::Instance& self) { global(self).partidaTerminada = false; }
+void quitar_marca_partida_terminada(rt::Instance& self) {
+    global(self).partidaTerminada = false;
+}
 
 void terminar_partida(rt::Instance& self) {
     if (!marcar_partida_terminada(self)) return;
@@ -40,12 +44,16 @@ void superar_partida(rt::Instance& self) {
     self.engine().log().write("superar_partida");
 }
 
-bool hay_boton_terminar_partida(const rt::Instance& self) { return existe_tipo(self, "BtnTerminarPartida"); }
+bool hay_boton_terminar_partida(const rt::Instance& self) {
+    return existe_tipo(self, "BtnTerminarPartida");
+}
 
 bool hay_pantalla_fin_partida(const rt::Instance& self) {
     return hay_boton_terminar_partida(self) || existe_tipo(self, "BtnSuperarPartidaContinuar");
 }
 
-bool hay_ruleta_revivir(const rt::Instance& self) { return existe_tipo(self, "RuletaRevivir"); }
+bool hay_ruleta_revivir(const rt::Instance& self) {
+    return existe_tipo(self, "RuletaRevivir");
+}
 
 }  // namespace juego

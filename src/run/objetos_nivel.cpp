@@ -16,9 +16,13 @@ namespace juego {
 
 namespace {
 
-double velocidad_mundo(const rt::Instance& self) { return global(self).velocidad; }
+double velocidad_mundo(const rt::Instance& self) {
+    return global(self).velocidad;
+}
 
-rt::Audio* audio(const rt::Instance& self) { return self.engine().services().audio; }
+rt::Audio* audio(const rt::Instance& self) {
+    return self.engine().services().audio;
+}
 
 // The run controller lives in its own file; it is found by its kind name.
 rt::Instance* control_juego(const rt::Instance& self) {
@@ -40,7 +44,8 @@ void romper(rt::Instance& self, int fragmentos) {
 
 // Built on first use: the kinds register themselves then, whatever the order of static start-up.
 std::span<const rt::Kind* const> contactos_peligro() {
-    static const rt::Kind* const k[] = {&Personaje::static_kind(), &Bala::static_kind(), &MisilBazuca::static_kind()};
+    static const rt::Kind* const k[] = {&Personaje::static_kind(), &Bala::static_kind(),
+                                        &MisilBazuca::static_kind()};
     return k;
 }
 std::span<const rt::Kind* const> contacto_personaje() {
@@ -136,7 +141,9 @@ void Diamante::on_step() {
 
 // ---- chests and cannons ----
 
-std::span<const rt::Kind* const> Cofre::collision_kinds() const { return contacto_personaje(); }
+std::span<const rt::Kind* const> Cofre::collision_kinds() const {
+    return contacto_personaje();
+}
 
 void Cofre::on_step() {
     x -= velocidad_mundo(*this);
@@ -153,7 +160,9 @@ void Cofre::on_collision(rt::Instance& otro) {
     global(*this).misiones[0] += 1;
 }
 
-std::span<const rt::Kind* const> Canon::collision_kinds() const { return contacto_personaje(); }
+std::span<const rt::Kind* const> Canon::collision_kinds() const {
+    return contacto_personaje();
+}
 
 void Canon::on_step() {
     x -= velocidad_mundo(*this);
@@ -185,7 +194,9 @@ void MisilBazuca::on_draw() {
 
 // ---- hazards ----
 
-std::span<const rt::Kind* const> Picos::collision_kinds() const { return contactos_peligro(); }
+std::span<const rt::Kind* const> Picos::collision_kinds() const {
+    return contactos_peligro();
+}
 
 void Picos::on_step() {
     x -= velocidad_mundo(*this);
@@ -233,7 +244,9 @@ void PicosVertical::on_step() {
         velocidad = -velocidad;
 }
 
-std::span<const rt::Kind* const> Misil::collision_kinds() const { return contactos_peligro(); }
+std::span<const rt::Kind* const> Misil::collision_kinds() const {
+    return contactos_peligro();
+}
 
 void Misil::on_create() {
     alarm[0] = 15;
@@ -243,7 +256,8 @@ void Misil::on_create() {
 void Misil::on_alarm(int i) {
     if (i != 0) return;
     alarm[0] = 5;
-    const rt::SpriteInfo* s = engine().assets().sprite_info_or_null(engine().assets().sprite("spr_aviso_misil"));
+    const rt::SpriteInfo* s =
+        engine().assets().sprite_info_or_null(engine().assets().sprite("spr_aviso_misil"));
     int cuadros = s ? s->frames : 1;
     subimagen = (subimagen + 1) % std::max(1, cuadros);
 }
@@ -278,9 +292,13 @@ void Misil::on_draw() {
 
 // ---- the end of the level ----
 
-std::span<const rt::Kind* const> CactusBonus::collision_kinds() const { return contacto_bala(); }
+std::span<const rt::Kind* const> CactusBonus::collision_kinds() const {
+    return contacto_bala();
+}
 
-void CactusBonus::on_step() { x -= velocidad_mundo(*this); }
+void CactusBonus::on_step() {
+    x -= velocidad_mundo(*this);
+}
 
 void CactusBonus::on_collision(rt::Instance& otro) {
     if (!otro.is<Bala>()) return;
@@ -294,9 +312,13 @@ void CactusBonus::on_collision(rt::Instance& otro) {
     destroy();
 }
 
-std::span<const rt::Kind* const> Meta::collision_kinds() const { return contacto_personaje(); }
+std::span<const rt::Kind* const> Meta::collision_kinds() const {
+    return contacto_personaje();
+}
 
-void Meta::on_step() { x -= velocidad_mundo(*this); }
+void Meta::on_step() {
+    x -= velocidad_mundo(*this);
+}
 
 void Meta::on_collision(rt::Instance& otro) {
     if (!otro.is<Personaje>()) return;

@@ -22,7 +22,7 @@ class Piso : public rt::Instance {
 // A platform of W tiles; the player can drop through it.
 class Plataforma : public Piso {
     RT_KIND(Plataforma, Piso)
-public:
+  public:
     int bloques = 0;  // width in tiles minus 1 (0 until the width is read)
     const char* default_sprite() const override { return "spr_bloques"; }
     void on_create() override;
@@ -34,7 +34,7 @@ public:
 // Landing on it bounces the player up; the player tells it by its sprite.
 class BloqueSaltar : public Piso {
     RT_KIND(BloqueSaltar, Piso)
-public:
+  public:
     const char* default_sprite() const override { return "spr_bloque_saltar"; }
     void on_step() override;
 };
@@ -42,13 +42,13 @@ public:
 // The ground of the level rooms: it stands still under the player, its top at the floor line.
 class Suelo : public Piso {
     RT_KIND(Suelo, Piso)
-public:
+  public:
     const char* default_sprite() const override { return "spr_piso"; }
 };
 
 class Moneda : public rt::Instance {
     RT_KIND(Moneda, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_moneda"; }
     void on_step() override;
 };
@@ -56,7 +56,7 @@ public:
 // Thrown out by the bonus cactus; otherwise an ordinary coin.
 class MonedaBonus : public Moneda {
     RT_KIND(MonedaBonus, Moneda)
-public:
+  public:
     const char* default_sprite() const override { return "spr_moneda_bonus"; }
     void on_create() override;
     void on_outside_room() override { destroy(); }
@@ -64,14 +64,14 @@ public:
 
 class Diamante : public rt::Instance {
     RT_KIND(Diamante, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_diamante"; }
     void on_step() override;
 };
 
 class Cofre : public rt::Instance {
     RT_KIND(Cofre, rt::Instance)
-public:
+  public:
     bool abrirCofre = false;
     const char* default_sprite() const override { return "spr_cofre"; }
     std::span<const rt::Kind* const> collision_kinds() const override;
@@ -81,7 +81,7 @@ public:
 
 class Canon : public rt::Instance {
     RT_KIND(Canon, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_canon"; }
     std::span<const rt::Kind* const> collision_kinds() const override;
     void on_step() override;
@@ -91,7 +91,7 @@ public:
 // Friendly missile of a cannon; it flies along its direction and ignores the world speed.
 class MisilBazuca : public rt::Instance {
     RT_KIND(MisilBazuca, rt::Instance)
-public:
+  public:
     EstadoTrail trail;
     const char* default_sprite() const override { return "spr_misil_bazuca"; }
     void on_step() override;
@@ -102,7 +102,7 @@ public:
 // Spikes, the parent of every spike-like hazard.
 class Picos : public rt::Instance {
     RT_KIND(Picos, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_picos"; }
     std::span<const rt::Kind* const> collision_kinds() const override;
     void on_step() override;
@@ -111,14 +111,14 @@ public:
 
 class Captus : public Picos {
     RT_KIND(Captus, Picos)
-public:
+  public:
     const char* default_sprite() const override { return "spr_captus"; }
 };
 
 // Spikes that travel up and down 32 units below where they were placed.
 class PicosVertical : public Picos {
     RT_KIND(PicosVertical, Picos)
-public:
+  public:
     double velocidad = 1;  // its own vertical step, not the world speed
     double yInicio = 0, yFinal = 0;
     void on_create() override;
@@ -128,7 +128,7 @@ public:
 // Incoming missile with its warning sign at the right edge.
 class Misil : public rt::Instance {
     RT_KIND(Misil, rt::Instance)
-public:
+  public:
     int subimagen = 0;
     EstadoTrail trail;
     const char* default_sprite() const override { return "spr_misil"; }
@@ -143,7 +143,7 @@ public:
 // After the last chunk; only a shot breaks it, into a shower of bonus coins.
 class CactusBonus : public rt::Instance {
     RT_KIND(CactusBonus, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_cactus_bonus"; }
     std::span<const rt::Kind* const> collision_kinds() const override;
     void on_step() override;
@@ -153,7 +153,7 @@ public:
 // The goal; its box spans every height the player's feet can take.
 class Meta : public rt::Instance {
     RT_KIND(Meta, rt::Instance)
-public:
+  public:
     const char* default_sprite() const override { return "spr_meta"; }
     std::span<const rt::Kind* const> collision_kinds() const override;
     void on_step() override;

@@ -28,7 +28,9 @@ void Personaje::on_create() {
     g.boostersActivados[3] = 0;
 }
 
-bool Personaje::controles_bloqueados() const { return hay_pantalla_fin_partida(*this) || hay_ruleta_revivir(*this); }
+bool Personaje::controles_bloqueados() const {
+    return hay_pantalla_fin_partida(*this) || hay_ruleta_revivir(*this);
+}
 
 void Personaje::saltar() {
     set_vspeed(-(6 + alturaExtra));

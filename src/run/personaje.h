@@ -11,7 +11,7 @@ namespace juego {
 class Personaje : public rt::Instance {
     RT_KIND(Personaje, rt::Instance)
     RT_COLLIDES_WITH(Moneda, Diamante)
-public:
+  public:
     rt::AssetId spr_caminando = rt::kNone;
     rt::AssetId spr_saltando = rt::kNone;
     int ancho = 8;  // half the width of the foot box
@@ -47,14 +47,14 @@ public:
     Piso* piso_bajo_los_pies() const;
     bool sobre_plataforma() const;
 
-private:
+  private:
     bool controles_bloqueados() const;
     void saltar();
 };
 
 class Bala : public rt::Instance {
     RT_KIND(Bala, rt::Instance)
-public:
+  public:
     EstadoTrail trail;
     const char* default_sprite() const override { return "spr_bala"; }
     void on_step() override;

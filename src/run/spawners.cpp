@@ -12,14 +12,32 @@ void crear_bloque(rt::Instance& self, double x, double y, int ancho_en_bloques) 
     p.image_xscale = ancho_en_bloques;
 }
 
-void crear_moneda(rt::Instance& self, double x, double y) { self.engine().create<Moneda>(x, y, 0); }
-void crear_diamante(rt::Instance& self, double x, double y) { self.engine().create<Diamante>(x, y, 0); }
-void crear_picos(rt::Instance& self, double x, double y) { self.engine().create<Picos>(x, y, 0); }
-void crear_picos_vertical(rt::Instance& self, double x, double y) { self.engine().create<PicosVertical>(x, y, 0); }
-void crear_bloque_salto(rt::Instance& self, double x, double y) { self.engine().create<BloqueSaltar>(x, y, 0); }
-void crear_misil(rt::Instance& self, double x, double y) { self.engine().create<Misil>(x, y, -1); }
-void crear_cofre(rt::Instance& self, double x, double y) { self.engine().create<Cofre>(x, y, 0); }
-void crear_cactus(rt::Instance& self, double x, double y) { self.engine().create<Captus>(x, y, 0); }
-void crear_canon(rt::Instance& self, double x, double y) { self.engine().create<Canon>(x, y, 0); }
+void crear_moneda(rt::Instance& self, double x, double y) {
+    self.engine().create<Moneda>(x, y, 0);
+}
+void crear_diamante(rt::Instance& self, double x, double y) {
+    self.engine().create<Diamante>(x, y, 0);
+}
+void crear_picos(rt::Instance& self, double x, double y) {
+    self.engine().create<Picos>(x, y, 0);
+}
+void crear_picos_vertical(rt::Instance& self, double x, double y) {
+    self.engine().create<PicosVertical>(x, y, 0);
+}
+void crear_bloque_salto(rt::Instance& self, double x, double y) {
+    self.engine().create<BloqueSaltar>(x, y, 0);
+}
+void crear_misil(rt::Instance& self, double x, double y) {
+    self.engine().create<Misil>(x, y, -1);
+}
+void crear_cofre(rt::Instance& self, double x, double y) {
+    self.engine().create<Cofre>(x, y, 0);
+}
+void crear_cactus(rt::Instance& self, double x, double y) {
+    self.engine().create<Captus>(x, y, 0);
+}
+void crear_canon(rt::Instance& self, double x, double y) {
+    self.engine().create<Canon>(x, y, 0);
+}
 
 }  // namespace juego

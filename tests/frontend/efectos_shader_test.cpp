@@ -1,7 +1,8 @@
 // The screen shader passes: when they paint, through which shader, with which uniforms.
+#include "frontend/efectos_shader.h"
+
 #include <gtest/gtest.h>
 
-#include "frontend/efectos_shader.h"
 #include "run/escena.h"
 
 using namespace juego;
@@ -66,7 +67,8 @@ TEST(ShadersDormidos, ContornoRojizoEnModoInfinito) {
     auto& s = e.engine().create<ShaderContornoColor>(0, 0, 0);
     e.estado().ModoDeJuegoInfinito = false;  // read once, at creation
     e.frames(105);
-    EXPECT_EQ(valores(e.graficos(), e.graficos().pases[0], "u_vignette_colour"), (std::vector<float>{255, 150, 150}));
+    EXPECT_EQ(valores(e.graficos(), e.graficos().pases[0], "u_vignette_colour"),
+              (std::vector<float>{255, 150, 150}));
     e.frames(3);
     EXPECT_EQ(s.G, 150);
 }
@@ -80,15 +82,26 @@ TEST(ShadersDormidos, LosOtrosPasesYSusValores) {
         const char* sampler;
     };
     const Caso casos[] = {
-        {"distorsion de colores", [](rt::Engine& en) { en.create<ShaderDistorcionColores>(0, 0, 0); },
+        {"distorsion de colores",
+         [](rt::Engine& en) { en.create<ShaderDistorcionColores>(0, 0, 0); },
          "shd_distorcion_colores",
-         {{"maxBlurStrength", {45}}, {"resolution", {1024}}, {"radius", {0.5f}}, {"dir", {0.15f}}}, ""},
-        {"distorsion", [](rt::Engine& en) { en.create<ShaderDistorcion>(0, 0, 0); }, "shd_distorcion",
-         {{"u_vRatio", {1}}}, "sampler0"},
-        {"pixel art", [](rt::Engine& en) { en.create<ShaderPixelArt>(0, 0, 0); }, "shd_pixel_art",
-         {{"time", {0.04f}}, {"resolution", {216, 384}}, {"pixel_amount", {400}}}, ""},
-        {"gausiano", [](rt::Engine& en) { en.create<ShaderGausiano>(0, 0, 0); }, "shd_gausiano",
-         {{"u_vRatio", {1}}}, ""},
+         {{"maxBlurStrength", {45}}, {"resolution", {1024}}, {"radius", {0.5f}}, {"dir", {0.15f}}},
+         ""},
+        {"distorsion",
+         [](rt::Engine& en) { en.create<ShaderDistorcion>(0, 0, 0); },
+         "shd_distorcion",
+         {{"u_vRatio", {1}}},
+         "sampler0"},
+        {"pixel art",
+         [](rt::Engine& en) { en.create<ShaderPixelArt>(0, 0, 0); },
+         "shd_pixel_art",
+         {{"time", {0.04f}}, {"resolution", {216, 384}}, {"pixel_amount", {400}}},
+         ""},
+        {"gausiano",
+         [](rt::Engine& en) { en.create<ShaderGausiano>(0, 0, 0); },
+         "shd_gausiano",
+         {{"u_vRatio", {1}}},
+         ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

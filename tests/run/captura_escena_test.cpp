@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "frontend/efectos_shader.h"
 #include "run/escena.h"
 #include "run/spawners.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
-#include "frontend/efectos_shader.h"
 
 using namespace juego;
 
@@ -73,7 +73,8 @@ TEST(CapturaEscena, LosShadersDelJuegoCompilanYUsanSusUniformes) {
     };
     const Caso casos[] = {
         {"shd_glitch", {"u_vRatio", "u_threshold", "u_movimiento"}},
-        {"shd_invensibilidad", {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
+        {"shd_invensibilidad",
+         {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.shader);

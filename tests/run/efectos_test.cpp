@@ -1,9 +1,10 @@
 // Debris bursts and after-image trails.
+#include "run/efectos.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "run/efectos.h"
 #include "run/escena.h"
 
 using namespace juego;

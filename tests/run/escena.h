@@ -18,7 +18,7 @@ namespace prueba {
 
 // Remembers the sprite draws, shader changes, uniforms and world-image passes of each frame.
 class Grabadora : public rt::NullGraphics {
-public:
+  public:
     struct Dibujo {
         rt::AssetId sprite;
         double frame, x, y;
@@ -36,11 +36,12 @@ public:
         std::string sampler;
     };
 
-    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double, int c, double a) override {
+    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double, int c,
+                     double a) override {
         dibujos.push_back({s, f, x, y, shader_actual, c, a});
     }
-    void draw_sprite_part(rt::AssetId, double, double, double, double, double, double, double, double, double, int,
-                          double) override {
+    void draw_sprite_part(rt::AssetId, double, double, double, double, double, double, double, double, double,
+                          int, double) override {
         ++partes;
     }
     void shader_set(rt::AssetId s) override {
@@ -53,7 +54,9 @@ public:
         uniformes.push_back({std::string(n), std::vector<float>(v.begin(), v.end())});
     }
     void shader_sampler(std::string_view n, rt::AssetId, int) override { sampler = std::string(n); }
-    void draw_world_image(double, double, double, double) override { pases.push_back({shader_actual, uniformes, sampler}); }
+    void draw_world_image(double, double, double, double) override {
+        pases.push_back({shader_actual, uniformes, sampler});
+    }
     void begin_world(const rt::View&) override {
         dibujos.clear();
         pases.clear();
@@ -78,9 +81,10 @@ class Colocador : public rt::Instance {
 };
 
 class Escena {
-public:
+  public:
     // The player stands with its feet at (40, 320) on the ground; `colocar` places the layout.
-    explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5, rt::Graphics* graficos = nullptr)
+    explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5,
+                    rt::Graphics* graficos = nullptr)
         : arnes_(servicios(graficos)) {
         arnes_.arrancar();
         juego::EstadoGlobal& g = estado();
@@ -122,7 +126,7 @@ public:
     void frames(int n) { arnes_.frames(n); }
     int veces(const char* sonido) { return audio_.times_played(engine().assets().sound(sonido)); }
 
-private:
+  private:
     rt::Services servicios(rt::Graphics* graficos) {
         rt::Services s;
         s.graphics = graficos ? graficos : &graficos_;

@@ -34,7 +34,8 @@ TEST(ObjetosNivel, CadaObjetoAvanzaConElMundoYSeVaEnSuLimite) {
         double limite;  // it goes once x is below this
     };
     const Caso casos[] = {
-        {"Plataforma de 3", [](rt::Instance& s, double x, double y) { crear_bloque(s, x, y, 3); }, cuantos<Plataforma>, 2, -48},
+        {"Plataforma de 3", [](rt::Instance& s, double x, double y) { crear_bloque(s, x, y, 3); },
+         cuantos<Plataforma>, 2, -48},
         {"BloqueSaltar", crear_bloque_salto, cuantos<BloqueSaltar>, 2, -16},
         {"Moneda", crear_moneda, cuantos<Moneda>, 2, -16},
         {"Diamante", crear_diamante, cuantos<Diamante>, 2, -16},

@@ -150,7 +150,8 @@ TEST(Personaje, DeslizarAbajoAtraviesaLaPlataformaYSoloLaPlataforma) {
         EXPECT_EQ(e.veces("snd_delizar"), c.atraviesa ? 1 : 0);
         if (!c.atraviesa) continue;
         EXPECT_TRUE(p.buscarBloqueDebajo || p.y > 250);
-        for (int i = 0; i < 120 && !(p.y == kYSuelo && p.saltos == 0 && !p.buscarBloqueDebajo); ++i) e.frames(1);
+        for (int i = 0; i < 120 && !(p.y == kYSuelo && p.saltos == 0 && !p.buscarBloqueDebajo); ++i)
+            e.frames(1);
         EXPECT_DOUBLE_EQ(p.y, kYSuelo);
         EXPECT_FALSE(p.buscarBloqueDebajo);
     }
@@ -351,7 +352,8 @@ TEST(Personaje, InvencibleSeDibujaOtraVezConSuShader) {
     ASSERT_EQ(gr.uniformes.size(), std::size(esperados));
     for (auto& u : esperados) {
         SCOPED_TRACE(u.nombre);
-        auto it = std::find_if(gr.uniformes.begin(), gr.uniformes.end(), [&](auto& x) { return x.nombre == u.nombre; });
+        auto it = std::find_if(gr.uniformes.begin(), gr.uniformes.end(),
+                               [&](auto& x) { return x.nombre == u.nombre; });
         ASSERT_NE(it, gr.uniformes.end());
         EXPECT_EQ(it->valores, u.valores);
     }
