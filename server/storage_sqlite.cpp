@@ -187,29 +187,37 @@ class SqliteStorage : public Storage {
     // and wakes them. A request's reply still waits for the commit that holds its writes; what is
     // shared is the cost of the commit and of the file locks around it.
     void transact(const std::function<void(Transaction&)>& work, Commit) override {
-        Job job{&work, nullptr, false};
+        Job job(&work);
         std::unique_lock lock(queue_mutex_);
         queue_.push_back(&job);
-        while (!job.done) {
-            if (leader_active_) {
-                batch_done_.wait(lock);
-                continue;
-            }
+        if (!leader_active_) {
             leader_active_ = true;
+            job.lead = true;
+        }
+        // Each waiting thread is woken once: when its batch is committed, or when it is to lead.
+        while (!job.done && !job.lead) job.wake.wait(lock);
+        if (!job.done) {
             std::vector<Job*> batch;
             batch.swap(queue_);
             lock.unlock();
             run_batch(batch);
             lock.lock();
-            leader_active_ = false;
-            for (Job* j : batch) j->done = true;
-            batch_done_.notify_all();
+            for (Job* j : batch) {
+                j->done = true;
+                if (j != &job) j->wake.notify_one();
+            }
+            if (queue_.empty()) {
+                leader_active_ = false;
+            } else {
+                queue_.front()->lead = true;
+                queue_.front()->wake.notify_one();
+            }
         }
+        lock.unlock();
         if (job.error) std::rethrow_exception(job.error);
     }
 
-    // The season's ranks, read from the table    // The season's ranks, read from the table if they are not
-    // cached. Called inside a transaction.
+    // The season's ranks, read from the table when they are not cached. Called inside a transaction.
     SeasonRanks& ranks(int64_t season) {
         auto it = ranks_.find(season);
         if (it != ranks_.end()) return it->second;
@@ -248,9 +256,12 @@ class SqliteStorage : public Storage {
 
   private:
     struct Job {
+        explicit Job(const std::function<void(Transaction&)>* w) : work(w) {}
         const std::function<void(Transaction&)>* work;
         std::exception_ptr error;
-        bool done;
+        bool done = false;
+        bool lead = false;
+        std::condition_variable wake;
     };
 
     void run_batch(const std::vector<Job*>& batch) {
@@ -358,7 +369,6 @@ class SqliteStorage : public Storage {
     std::condition_variable checkpoint_wake_;
     bool stopping_ = false;
     std::mutex queue_mutex_;
-    std::condition_variable batch_done_;
     std::vector<Job*> queue_;
     bool leader_active_ = false;
     std::map<int64_t, SeasonRanks> ranks_;
