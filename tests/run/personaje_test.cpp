@@ -370,3 +370,29 @@ TEST(Bala, VuelaADosPorCuadroHastaPasarX232) {
     e.frames(1);
     EXPECT_EQ(e.engine().get(id), nullptr);
 }
+
+namespace {
+// A button that deactivates the player on its own tap, as the pause does.
+class BotonQueDesactiva : public rt::Instance {
+    RT_KIND(BotonQueDesactiva, rt::Instance)
+  public:
+    const char* default_sprite() const override { return "spr_btn_pausa"; }
+    void on_tap(const rt::Gesture&) override {
+        if (auto* p = engine().first<Personaje>()) engine().deactivate(*p);
+    }
+};
+}  // namespace
+
+TEST(Personaje, ElToqueDeUnBotonQueLoDesactivaNoLoHaceSaltar) {
+    Escena e;
+    e.frames(2);
+    auto& boton = e.engine().create<BotonQueDesactiva>(200, 20, -10);
+    Personaje& p = e.personaje();
+    // Overlay point over the button's centre (room x 5).
+    e.arnes().tap(boton.x * 5, boton.y * 5);
+    EXPECT_EQ(e.engine().first<Personaje>(), nullptr);  // the button took the tap first
+    EXPECT_EQ(p.saltos, 0);
+    e.engine().activate(p.id());
+    e.arnes().tap(540, 1500);  // elsewhere: a jump
+    EXPECT_EQ(p.saltos, 1);
+}
