@@ -148,9 +148,12 @@ int main(int argc, char** argv) {
         if (window && !window->headless()) {
             window->present(*gl);
             next += ticks_per_second / uint64_t(std::max(1, engine.room_speed()));
+            // With vsync at 60 Hz the swap already paces the loop; sleep only when well ahead (a
+            // faster display), waking a little early so the sleep never misses a refresh.
             uint64_t now = SDL_GetPerformanceCounter();
-            if (now < next) SDL_Delay(uint32_t((next - now) * 1000 / ticks_per_second));
-            else if (now - next > ticks_per_second / 10) next = now;
+            uint64_t ms = ticks_per_second / 1000;
+            if (now + 2 * ms < next) SDL_Delay(uint32_t((next - now) / ms - 1));
+            else if (now > next + ticks_per_second / 10) next = now;
         }
     }
 

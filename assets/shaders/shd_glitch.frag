@@ -13,10 +13,10 @@ float hash(float n) { return fract(sin(n) * 43758.5453); }
 
 void main() {
     vec2 uv = v_texcoord;
-    // Bands about 1/24 of the screen tall; a band moves when its noise passes the threshold.
+    // Bands 1/24 of the screen tall; about one in ten (threshold 0.01) jumps four times further.
     float band = floor(uv.y * 24.0 * u_vRatio);
     float noise = hash(band + floor(u_movimiento * 4000.0));
-    float shift = noise < u_threshold * 40.0 ? u_movimiento * 12.0 : u_movimiento;
+    float shift = noise < u_threshold * 10.0 ? u_movimiento * 4.0 : u_movimiento;
     vec2 o = vec2(shift, 0.0);
     float r = texture(u_texture, uv + o).r;
     float g = texture(u_texture, uv).g;

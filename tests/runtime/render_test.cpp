@@ -13,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "runtime/graphics_measure.h"
 #include "runtime/letterbox.h"
 #include "runtime/room.h"
 #include "runtime/window.h"
@@ -264,6 +265,21 @@ TEST_F(Gl, SpriteFontTextLandsWhereItsLayoutSays) {
     EXPECT_TRUE(near(at(img, 501, 110), kBlack));
     EXPECT_TRUE(near(at(img, 464, 110), kBlack));
     EXPECT_TRUE(near(at(img, 466, 131), kBlack));   // 6 rows at scale 5 end at 130
+}
+
+TEST_F(Gl, TextMeasuresTheSameWithoutGl) {
+    rt::MeasuringGraphics m;
+    m.attach(&assets, dir);
+    for (rt::Graphics* gr : {static_cast<rt::Graphics*>(g.get()), static_cast<rt::Graphics*>(&m)}) {
+        gr->state.font = assets.sprite_font("fnt");
+        gr->state.font_is_sprite = true;
+    }
+    for (const char* t : {"!", "!\" !!", "!! !! !! !!", "!\n\"\"\""}) {
+        SCOPED_TRACE(t);
+        EXPECT_GT(g->string_width(t, -1, 12), 0);
+        EXPECT_EQ(g->string_width(t, -1, 12), m.string_width(t, -1, 12));
+        EXPECT_EQ(g->string_height(t, 9, 12), m.string_height(t, 9, 12));
+    }
 }
 
 TEST_F(Gl, ShaderUniformsAndSamplerReachTheProgram) {
