@@ -36,11 +36,13 @@ void quitar_marca_partida_terminada(rt::Instance& self) {
 
 void terminar_partida(rt::Instance& self) {
     if (!marcar_partida_terminada(self)) return;
+    // Past the guard: the world stop, the revive offer or the game-over screen go here.
     self.engine().log().write("terminar_partida");
 }
 
 void superar_partida(rt::Instance& self) {
     if (!marcar_partida_terminada(self)) return;
+    // Past the guard: the world stop, the banking of the run and the level-passed screen go here.
     self.engine().log().write("superar_partida");
 }
 
