@@ -14,7 +14,6 @@ namespace rt {
 std::unique_ptr<Window> Window::open(bool headless, const std::string& title, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
         if (error) *error = what + ": " + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     };
     // An explicit SDL_VIDEODRIVER (a test's environment) wins over our choice.
@@ -23,7 +22,20 @@ std::unique_ptr<Window> Window::open(bool headless, const std::string& title, st
     // Touches arrive as finger events; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+    // The video system and the GL library stay loaded until the process ends: unloading the GL
+    // driver with the last window throws away its one-time allocations unfreed (leak checkers
+    // then fail every test that drew), and a second window would pay the load again.
+    static bool video_started = false;
+    if (!video_started) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            std::string why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("%s", why.c_str());
+            return fail("cannot load OpenGL ES");
+        }
+        video_started = true;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -58,7 +70,6 @@ std::unique_ptr<Window> Window::open(bool headless, const std::string& title, st
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::window_size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
