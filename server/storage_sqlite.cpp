@@ -221,6 +221,8 @@ class SqliteStorage : public Storage {
     SeasonRanks& ranks(int64_t season) {
         auto it = ranks_.find(season);
         if (it != ranks_.end()) return it->second;
+        // One season at a time: the one that is being played.
+        ranks_.clear();
         SeasonRanks& r = ranks_[season];
         auto& q = statement(sql::kRanking).bind(season);
         while (q.step()) {
