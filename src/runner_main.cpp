@@ -12,6 +12,10 @@
 #include <string_view>
 
 #include "core/juego.h"
+#include "runtime/dialogs.h"
+#include "runtime/dialogs_sdl.h"
+#include "runtime/system_services_overlay.h"
+#include "runtime/system_services_sdl.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/graphics_measure.h"
 #include "runtime/particle_world.h"
@@ -77,6 +81,19 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// Platform services: the window's events, with a desktop dialog's typing (and its Enter, Escape
+// and Backspace) taken by the dialog while one is open.
+bool pump_window(rt::Window& window, rt::DesktopDialogs* dialogs, rt::Input& input) {
+    if (!dialogs || !dialogs->captures_input()) return window.pump(input);
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        else if (!rt::dialogs_handle_sdl_event(*dialogs, e)) window.handle(e, input);
+    }
+    return open;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +138,11 @@ int main(int argc, char** argv) {
     rt::Services services;
     services.graphics = gl ? static_cast<rt::Graphics*>(gl.get()) : &measuring;
     services.particles = &particles;
+    // Platform services: links open the browser in a window; vibration through SDL haptics.
+    config.abrir_navegador = window && !window->headless();
+    std::unique_ptr<rt::Vibrator> vibrator;
+    if (config.abrir_navegador && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) vibrator = rt::open_sdl_vibrator();
+    config.vibrador = vibrator.get();
 
     juego::Juego game(services, config);
     rt::Engine& engine = game.engine();
@@ -128,6 +150,7 @@ int main(int argc, char** argv) {
     measuring.attach(&engine.assets(), config.carpeta_recursos);
     particles.set_assets(&engine.assets());
     engine.log().set_echo(true);
+    if (rt::DesktopDialogs* d = game.dialogos_de_escritorio(); d && window) rt::dialogs_use_sdl_text_input(*d);
     game.arrancar();
     if (opt.room_test) {
         engine.add_room(rt::room_test({"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda",
@@ -141,9 +164,17 @@ int main(int argc, char** argv) {
     uint64_t next = SDL_GetPerformanceCounter();
     bool open = true;
     for (long long f = 1; open && (opt.frames < 0 || f <= opt.frames); ++f) {
-        if (window) open = window->pump(engine.input());
-        script.feed(uint64_t(f), engine.input(), {});
+        // Platform services: while an advert, a dialog or the web-view panel covers the screen,
+        // touches go to it and not to the game; a script's text answers the open dialog.
+        rt::OverlayStack& overlays = game.capas_de_servicios();
+        rt::DesktopDialogs* dialogs = game.dialogos_de_escritorio();
+        rt::Input& touches = overlays.captures_input() ? overlays.input() : engine.input();
+        if (window) open = pump_window(*window, dialogs, touches);
+        script.feed(uint64_t(f), touches, [&](const std::string& text) { return dialogs && dialogs->answer(text); });
+        overlays.apply_input();
         game.paso();
+        overlays.draw(engine.gfx());
+        engine.gfx().end_frame();
         if (engine.end_requested()) break;
         if (window && !window->headless()) {
             window->present(*gl);

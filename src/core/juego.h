@@ -13,6 +13,10 @@
 
 namespace rt {
 class OpenAlAudio;
+class DesktopDialogs;
+class OverlayStack;
+class Vibrator;
+struct GameSettings;
 }
 
 namespace juego {
@@ -23,7 +27,11 @@ struct Configuracion {
     uint64_t semilla = 0;  // 0: an unpredictable seed at boot
     std::string primera_sala = "rm_arranque";
     bool sin_sonido = false;  // opens no sound device (headless runs); the sound state is still kept
+    bool abrir_navegador = false;  // links and the web view open the system browser (the windowed runner)
+    rt::Vibrator* vibrador = nullptr;  // the machine's rumble device, when it has one
 };
+
+struct ServiciosPropios;
 
 class Juego {
 public:
@@ -37,15 +45,27 @@ public:
 
     // Loads the assets, registers every room and enters the first one.
     void arrancar();
-    void paso() { engine_.step_frame(); }
+    // One frame: the platform services hand over their finished work, then the frame runs.
+    void paso();
+
+    // The web server's address and password (settings.ini in the data folder or the environment).
+    const rt::GameSettings& ajustes() const;
+    // What the desktop services draw over the game and the touches they take (see
+    // runtime/system_services_overlay.h); empty when every service was given by the caller.
+    rt::OverlayStack& capas_de_servicios();
+    // The desktop dialogs, for the keyboard and the script's text answers; nullptr when the caller
+    // gave its own dialog service.
+    rt::DesktopDialogs* dialogos_de_escritorio();
 
 private:
     static rt::Services completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio,
-                                  std::unique_ptr<rt::OpenAlAudio>& sonido);
+                                  std::unique_ptr<rt::OpenAlAudio>& sonido,
+                                  std::unique_ptr<ServiciosPropios>& plataforma);
 
     Configuracion config_;
     std::unique_ptr<rt::Storage> almacen_propio_;
     std::unique_ptr<rt::OpenAlAudio> sonido_propio_;  // outlives the engine, which holds it
+    std::unique_ptr<ServiciosPropios> plataforma_;    // the same
     rt::Engine engine_;
     EstadoGlobal estado_;
 };

@@ -22,9 +22,9 @@ constexpr int kSlotInterstitial = 0, kSlotRewarded = 1, kSlotConsentForm = 2;
 
 int64_t Adverts::call(std::string line) {
     int64_t id = next_request_++;
+    note("request " + std::to_string(id) + ": " + line);
     line += ' ';
     line += std::to_string(id);
-    note(line);
     calls_.push_back(std::move(line));
     return id;
 }

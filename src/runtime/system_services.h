@@ -97,6 +97,7 @@ public:
     explicit DesktopSystemServices(Vibrator* vibrator = nullptr, bool launch_browser = true);
     ~DesktopSystemServices() override;
     void set_log(DebugLog* log) { log_ = log; }
+    void set_vibrator(Vibrator* vibrator) { vibrator_ = vibrator; }
 
     bool can_vibrate() override { return true; }
     OsKind os_kind() const override { return OsKind::Other; }

@@ -27,6 +27,12 @@ void OverlayStack::set_font(AssetId font) {
     for (ScreenOverlay* o : overlays_) o->set_font(font);
 }
 
+void OverlayStack::apply_input() {
+    input_.begin_frame(View{}, 60);
+    if (input_.began()) touch_down(input_.gui_x(), input_.gui_y());
+    if (input_.ended()) touch_up(input_.gui_x(), input_.gui_y());
+}
+
 namespace overlay_ui {
 
 void fill(Graphics& g, const Rect& r, int colour, double alpha) {

@@ -4,9 +4,9 @@
 // game gets no touch while an advert or a dialog is up.
 //
 // The runner's part, each frame:
-//   overlays.draw(gfx);                         after the game's frame, the overlay layer open
-//   if (overlays.captures_input()) overlays.touch_down(x, y) / touch_up(x, y)
-//   else                           engine.input().touch_down(x, y) / ...
+//   rt::Input& in = overlays.captures_input() ? overlays.input() : engine.input();
+//   window / script touches -> in;  overlays.apply_input();  then the game's frame;
+//   overlays.draw(gfx);  after the game's frame, on the overlay layer, before the picture is shown
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,7 @@
 
 #include "runtime/assets.h"
 #include "runtime/graphics.h"
+#include "runtime/input.h"
 
 namespace rt {
 
@@ -48,9 +49,15 @@ public:
     void touch_up(double x, double y);
     void set_font(AssetId font);
 
+    // Raw touches for the overlays (overlay units), from a window or a script, while they capture
+    // input; apply_input() turns them into touch_down / touch_up once a frame.
+    Input& input() { return input_; }
+    void apply_input();
+
 private:
     ScreenOverlay* top() const;
     std::vector<ScreenOverlay*> overlays_;
+    Input input_;
 };
 
 // Shared drawing of the overlays' panels and buttons (overlay units, BGR colours).
