@@ -30,8 +30,8 @@ void BM_RenderFrame2500Sprites(benchmark::State& state) {
     }
     auto gl = std::make_unique<rt::GlGraphics>();
     gl->attach(&assets, dir);
-    const char* names[] = {"spr_bloques", "spr_moneda", "spr_picos", "spr_captus", "spr_bloque_saltar",
-                           "spr_diamante", "spr_caminando_1", "spr_misil"};
+    const char* names[] = {"spr_bloques",       "spr_moneda",   "spr_picos",       "spr_captus",
+                           "spr_bloque_saltar", "spr_diamante", "spr_caminando_1", "spr_misil"};
     std::vector<rt::AssetId> sprites;
     for (const char* n : names)
         if (rt::AssetId id = assets.sprite(n); id != rt::kNone) sprites.push_back(id);
@@ -47,7 +47,8 @@ void BM_RenderFrame2500Sprites(benchmark::State& state) {
         gl->begin_world(view);
         if (bg.sprite != rt::kNone) gl->draw_background(bg, view);
         for (int i = 0; i < 2500; ++i)
-            gl->draw_sprite(sprites[size_t(i) % sprites.size()], i, (i * 16) % 216, (i * 16 / 216 * 16) % 384);
+            gl->draw_sprite(sprites[size_t(i) % sprites.size()], i, (i * 16) % 216,
+                            (i * 16 / 216 * 16) % 384);
         gl->end_world();
         gl->begin_overlay();
         gl->state.font = assets.sprite_font("fnt_caracteres_v2");

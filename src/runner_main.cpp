@@ -5,22 +5,22 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/juego.h"
 #include "runtime/dialogs.h"
 #include "runtime/dialogs_sdl.h"
-#include "runtime/system_services_overlay.h"
-#include "runtime/system_services_sdl.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/graphics_measure.h"
 #include "runtime/particle_world.h"
 #include "runtime/room_test.h"
 #include "runtime/script.h"
+#include "runtime/system_services_overlay.h"
+#include "runtime/system_services_sdl.h"
 #include "runtime/window.h"
 
 namespace {
@@ -88,8 +88,10 @@ bool pump_window(rt::Window& window, rt::DesktopDialogs* dialogs, rt::Input& inp
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) open = false;
-        else if (!rt::dialogs_handle_sdl_event(*dialogs, e)) window.handle(e, input);
+        if (e.type == SDL_QUIT)
+            open = false;
+        else if (!rt::dialogs_handle_sdl_event(*dialogs, e))
+            window.handle(e, input);
     }
     return open;
 }
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
         }
     }
     juego::Configuracion config;
-    config.carpeta_datos = opt.data_dir.empty() ? std::filesystem::path("runner-data") : std::filesystem::path(opt.data_dir);
+    config.carpeta_datos =
+        opt.data_dir.empty() ? std::filesystem::path("runner-data") : std::filesystem::path(opt.data_dir);
     config.carpeta_recursos = RUNNER_DEFAULT_ASSET_DIR;
     config.semilla = opt.seed;
     config.sin_sonido = opt.headless;
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "runner: %s\n", gl_error.c_str());
         return 1;
     }
-    if (!window) std::fprintf(stderr, "runner: no OpenGL ES context (%s); drawing nothing\n", gl_error.c_str());
+    if (!window)
+        std::fprintf(stderr, "runner: no OpenGL ES context (%s); drawing nothing\n", gl_error.c_str());
     std::unique_ptr<rt::GlGraphics> gl;
     rt::MeasuringGraphics measuring;
     if (window) gl = std::make_unique<rt::GlGraphics>();
@@ -150,11 +154,12 @@ int main(int argc, char** argv) {
     measuring.attach(&engine.assets(), config.carpeta_recursos);
     particles.set_assets(&engine.assets());
     engine.log().set_echo(true);
-    if (rt::DesktopDialogs* d = game.dialogos_de_escritorio(); d && window) rt::dialogs_use_sdl_text_input(*d);
+    if (rt::DesktopDialogs* d = game.dialogos_de_escritorio(); d && window)
+        rt::dialogs_use_sdl_text_input(*d);
     game.arrancar();
     if (opt.room_test) {
-        engine.add_room(rt::room_test({"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda",
-                                       "spr_particula_accion_exitosa"}));
+        engine.add_room(rt::room_test(
+            {"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda", "spr_particula_accion_exitosa"}));
         engine.room_goto(rt::kRoomTestName);
     }
 
@@ -170,7 +175,8 @@ int main(int argc, char** argv) {
         rt::DesktopDialogs* dialogs = game.dialogos_de_escritorio();
         rt::Input& touches = overlays.captures_input() ? overlays.input() : engine.input();
         if (window) open = pump_window(*window, dialogs, touches);
-        script.feed(uint64_t(f), touches, [&](const std::string& text) { return dialogs && dialogs->answer(text); });
+        script.feed(uint64_t(f), touches,
+                    [&](const std::string& text) { return dialogs && dialogs->answer(text); });
         overlays.apply_input();
         game.paso();
         overlays.draw(engine.gfx());
@@ -183,8 +189,10 @@ int main(int argc, char** argv) {
             // faster display), waking a little early so the sleep never misses a refresh.
             uint64_t now = SDL_GetPerformanceCounter();
             uint64_t ms = ticks_per_second / 1000;
-            if (now + 2 * ms < next) SDL_Delay(uint32_t((next - now) / ms - 1));
-            else if (now > next + ticks_per_second / 10) next = now;
+            if (now + 2 * ms < next)
+                SDL_Delay(uint32_t((next - now) / ms - 1));
+            else if (now > next + ticks_per_second / 10)
+                next = now;
         }
     }
 

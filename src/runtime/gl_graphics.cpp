@@ -117,10 +117,11 @@ GlGraphics::GlGraphics() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
     // The first page starts with a white block that every untextured primitive samples.
-    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     pack(4, 4, white, 4);
 
     make_target(overlay_, int(kOverlayWidth), int(kOverlayHeight));
@@ -218,7 +219,8 @@ const GlGraphics::Region* GlGraphics::frame_region(AssetId sprite, double frame)
 
 const GlGraphics::Region* GlGraphics::ttf_glyph(const FontFace& face, AssetId font, uint32_t code) {
     uint64_t key = (uint64_t(uint32_t(font)) << 32) | code;
-    if (auto it = ttf_glyphs_.find(key); it != ttf_glyphs_.end()) return it->second.page < 0 ? nullptr : &it->second;
+    if (auto it = ttf_glyphs_.find(key); it != ttf_glyphs_.end())
+        return it->second.page < 0 ? nullptr : &it->second;
     Region r;
     if (SDL_Surface* s = TTF_RenderGlyph32_Blended(face.ttf, code, SDL_Color{255, 255, 255, 255})) {
         if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
@@ -305,7 +307,9 @@ void GlGraphics::draw_background(const BackgroundLayer& layer, const View& view)
     } while (layer.tile_x && x0 < view.x + view.width);
 }
 
-void GlGraphics::end_world() { flush(); }
+void GlGraphics::end_world() {
+    flush();
+}
 
 void GlGraphics::begin_overlay() {
     bind_target(overlay_, 0, 0, kOverlayWidth, kOverlayHeight);
@@ -351,7 +355,8 @@ void GlGraphics::present(int drawable_w, int drawable_h) {
     double l = std::floor((drawable_w - w) / 2), t = std::floor((drawable_h - h) / 2);
     use(&base_);
     set_texture(overlay_.tex);
-    float xy[8] = {float(l), float(t), float(l + w), float(t), float(l + w), float(t + h), float(l), float(t + h)};
+    float xy[8] = {float(l),     float(t),     float(l + w), float(t),
+                   float(l + w), float(t + h), float(l),     float(t + h)};
     quad(xy, 0, 1, 1, 0, 16777215, 1);
     flush();
 }
@@ -439,14 +444,15 @@ void GlGraphics::draw_sprite(AssetId sprite, double frame, double x, double y, d
     use(chosen_ ? chosen_ : &base_);
     set_texture(pages_[size_t(r->page)].tex);
     float xy[8];
-    transform_rect(x, y, -info.origin_x, -info.origin_y, r->w - info.origin_x, r->h - info.origin_y, xscale, yscale,
-                   angle, xy);
+    transform_rect(x, y, -info.origin_x, -info.origin_y, r->w - info.origin_x, r->h - info.origin_y, xscale,
+                   yscale, angle, xy);
     quad(xy, float(r->x) / kPageSize, float(r->y) / kPageSize, float(r->x + r->w) / kPageSize,
          float(r->y + r->h) / kPageSize, blend, alpha);
 }
 
-void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, double top, double width, double height,
-                                  double x, double y, double xscale, double yscale, int blend, double alpha) {
+void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, double top, double width,
+                                  double height, double x, double y, double xscale, double yscale, int blend,
+                                  double alpha) {
     const Region* r = frame_region(sprite, frame);
     if (!r) return;
     // Clip the part to the frame, moving the drawn corner with the clipped edge.
@@ -470,7 +476,8 @@ void GlGraphics::fill_rect(double x1, double y1, double x2, double y2, int colou
     set_texture(pages_[0].tex);
     float u, v;
     white_uv(u, v);
-    float xy[8] = {float(x1), float(y1), float(x2 + 1), float(y1), float(x2 + 1), float(y2 + 1), float(x1), float(y2 + 1)};
+    float xy[8] = {float(x1),     float(y1),     float(x2 + 1), float(y1),
+                   float(x2 + 1), float(y2 + 1), float(x1),     float(y2 + 1)};
     quad(xy, u, v, u, v, colour, alpha);
 }
 
@@ -478,8 +485,8 @@ void GlGraphics::draw_rectangle(double x1, double y1, double x2, double y2, bool
     draw_rectangle_colour(x1, y1, x2, y2, state.colour, state.colour, state.colour, state.colour, outline);
 }
 
-void GlGraphics::draw_rectangle_colour(double x1, double y1, double x2, double y2, int c1, int c2, int c3, int c4,
-                                       bool outline) {
+void GlGraphics::draw_rectangle_colour(double x1, double y1, double x2, double y2, int c1, int c2, int c3,
+                                       int c4, bool outline) {
     if (outline) {
         double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
         // The four one-unit edges; corner colours are not blended along an outline.
@@ -532,8 +539,8 @@ void GlGraphics::draw_circle(double x, double y, double radius, bool outline) {
     }
 }
 
-void GlGraphics::draw_bar(double x1, double y1, double x2, double y2, double amount, int back_colour, int fill_colour,
-                          bool show_back) {
+void GlGraphics::draw_bar(double x1, double y1, double x2, double y2, double amount, int back_colour,
+                          int fill_colour, bool show_back) {
     if (show_back) fill_rect(x1, y1, x2, y2, back_colour, state.alpha);
     amount = std::clamp(amount, 0.0, 100.0);
     if (amount <= 0) return;
@@ -553,20 +560,20 @@ double GlGraphics::string_height(std::string_view text, double sep, double wrap_
     return fonts_.string_height(state, text, sep, wrap_width);
 }
 
-void GlGraphics::draw_text(double x, double y, std::string_view text, double xscale, double yscale, double angle,
-                           double sep, double wrap_width) {
+void GlGraphics::draw_text(double x, double y, std::string_view text, double xscale, double yscale,
+                           double angle, double sep, double wrap_width) {
     int c = state.colour;
     this->text(x, y, text, xscale, yscale, angle, sep, wrap_width, {c, c, c, c}, state.alpha);
 }
 
 void GlGraphics::draw_text_colour(double x, double y, std::string_view text, double xscale, double yscale,
-                                  double angle, double sep, double wrap_width, std::array<int, 4> corner_colours,
-                                  double alpha) {
+                                  double angle, double sep, double wrap_width,
+                                  std::array<int, 4> corner_colours, double alpha) {
     this->text(x, y, text, xscale, yscale, angle, sep, wrap_width, corner_colours, alpha);
 }
 
-void GlGraphics::text(double x, double y, std::string_view str, double xscale, double yscale, double angle, double sep,
-                      double wrap_width, const std::array<int, 4>& corners, double alpha) {
+void GlGraphics::text(double x, double y, std::string_view str, double xscale, double yscale, double angle,
+                      double sep, double wrap_width, const std::array<int, 4>& corners, double alpha) {
     const FontFace* face = fonts_.face(state.font, state.font_is_sprite);
     if (!face) return;
     TextLayout lay = layout_text(*face, str, state.halign, state.valign, sep, wrap_width);
@@ -717,15 +724,21 @@ void GlGraphics::shader_uniform(std::string_view name, std::span<const float> va
     flush();
     std::string key(name);
     auto it = chosen_->uniforms.find(key);
-    if (it == chosen_->uniforms.end()) it = chosen_->uniforms.emplace(key, glGetUniformLocation(chosen_->id, key.c_str())).first;
+    if (it == chosen_->uniforms.end())
+        it = chosen_->uniforms.emplace(key, glGetUniformLocation(chosen_->id, key.c_str())).first;
     if (it->second < 0) return;
     glUseProgram(chosen_->id);
     auto n = values.size();
-    if (n == 1) glUniform1fv(it->second, 1, values.data());
-    else if (n == 2) glUniform2fv(it->second, 1, values.data());
-    else if (n == 3) glUniform3fv(it->second, 1, values.data());
-    else if (n == 4) glUniform4fv(it->second, 1, values.data());
-    else glUniform1fv(it->second, GLsizei(n), values.data());
+    if (n == 1)
+        glUniform1fv(it->second, 1, values.data());
+    else if (n == 2)
+        glUniform2fv(it->second, 1, values.data());
+    else if (n == 3)
+        glUniform3fv(it->second, 1, values.data());
+    else if (n == 4)
+        glUniform4fv(it->second, 1, values.data());
+    else
+        glUniform1fv(it->second, GLsizei(n), values.data());
     glUseProgram(current_->id);
 }
 

@@ -36,7 +36,7 @@
 namespace rt {
 
 class GlGraphics : public Graphics {
-public:
+  public:
     GlGraphics();
     ~GlGraphics() override;
     GlGraphics(const GlGraphics&) = delete;
@@ -68,8 +68,8 @@ public:
                   bool show_back) override;
     void draw_text(double x, double y, std::string_view text, double xscale = 1, double yscale = 1,
                    double angle = 0, double sep = -1, double wrap_width = -1) override;
-    void draw_text_colour(double x, double y, std::string_view text, double xscale, double yscale, double angle,
-                          double sep, double wrap_width, std::array<int, 4> corner_colours,
+    void draw_text_colour(double x, double y, std::string_view text, double xscale, double yscale,
+                          double angle, double sep, double wrap_width, std::array<int, 4> corner_colours,
                           double alpha) override;
     double string_width(std::string_view text, double sep = -1, double wrap_width = -1) override;
     double string_height(std::string_view text, double sep = -1, double wrap_width = -1) override;
@@ -96,7 +96,7 @@ public:
     // Whether a shader that built has an active uniform of this name (one the program uses).
     bool shader_has_uniform(AssetId shader, std::string_view name);
 
-private:
+  private:
     struct Vertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
@@ -139,8 +139,8 @@ private:
     void quad(const float xy[8], float u0, float v0, float u1, float v1, const uint8_t col[4][4]);
     void quad(const float xy[8], float u0, float v0, float u1, float v1, int colour, double alpha);
     void fill_rect(double x1, double y1, double x2, double y2, int colour, double alpha);
-    void text(double x, double y, std::string_view text, double xscale, double yscale, double angle, double sep,
-              double wrap_width, const std::array<int, 4>& corners, double alpha);
+    void text(double x, double y, std::string_view text, double xscale, double yscale, double angle,
+              double sep, double wrap_width, const std::array<int, 4>& corners, double alpha);
     void white_uv(float& u, float& v) const;
 
     const Assets* assets_ = nullptr;
@@ -158,9 +158,9 @@ private:
 
     Program base_;
     std::unordered_map<AssetId, std::unique_ptr<Program>> shaders_;
-    Program* current_ = nullptr;   // the program of the pending batch
-    Program* chosen_ = nullptr;    // the one shader_set chose (nullptr: base)
-    unsigned texture_ = 0;         // the texture of the pending batch
+    Program* current_ = nullptr;  // the program of the pending batch
+    Program* chosen_ = nullptr;   // the one shader_set chose (nullptr: base)
+    unsigned texture_ = 0;        // the texture of the pending batch
     std::vector<Vertex> batch_;
     unsigned vao_ = 0, vbo_ = 0;
 

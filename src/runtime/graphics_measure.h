@@ -8,8 +8,10 @@
 namespace rt {
 
 class MeasuringGraphics : public NullGraphics {
-public:
-    void attach(const Assets* assets, std::filesystem::path asset_dir) { fonts_.attach(assets, std::move(asset_dir)); }
+  public:
+    void attach(const Assets* assets, std::filesystem::path asset_dir) {
+        fonts_.attach(assets, std::move(asset_dir));
+    }
     double string_width(std::string_view text, double sep, double wrap_width) override {
         return fonts_.string_width(state, text, sep, wrap_width);
     }
@@ -17,7 +19,7 @@ public:
         return fonts_.string_height(state, text, sep, wrap_width);
     }
 
-private:
+  private:
     FontLibrary fonts_;
 };
 

@@ -9,8 +9,8 @@
 namespace rt {
 
 struct Letterbox {
-    double scale = 1;         // window pixels per overlay unit
-    double left = 0, top = 0; // where the picture starts in the window, pixels
+    double scale = 1;          // window pixels per overlay unit
+    double left = 0, top = 0;  // where the picture starts in the window, pixels
     double width = 0, height = 0;
 
     static Letterbox fit(int window_w, int window_h) {

@@ -34,8 +34,8 @@ EmitterId ParticleWorld::create_emitter(ParticleSystemId system) {
     return EmitterId(s->emitters.size() - 1);
 }
 
-void ParticleWorld::emitter_region(ParticleSystemId system, EmitterId emitter, double x1, double x2, double y1,
-                                   double y2) {
+void ParticleWorld::emitter_region(ParticleSystemId system, EmitterId emitter, double x1, double x2,
+                                   double y1, double y2) {
     System* s = sys(system);
     if (!s || emitter < 0 || size_t(emitter) >= s->emitters.size()) return;
     s->emitters[size_t(emitter)] = {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
@@ -70,7 +70,8 @@ void ParticleWorld::update(Random& random) {
             const Emitter& e = s.emitters[size_t(em)];
             const ParticleType& t = types_[size_t(tc.first)];
             int frames = 1;
-            if (const SpriteInfo* si = assets_ ? assets_->sprite_info_or_null(t.sprite) : nullptr) frames = si->frames;
+            if (const SpriteInfo* si = assets_ ? assets_->sprite_info_or_null(t.sprite) : nullptr)
+                frames = si->frames;
             for (int i = 0; i < tc.second; ++i) {
                 Particle p;
                 p.type = tc.first;
@@ -78,7 +79,8 @@ void ParticleWorld::update(Random& random) {
                 p.y = random.random_range(e.y1, e.y2);
                 p.dir = random.random_range(t.dir_min, t.dir_max);
                 p.speed = random.random_range(t.speed_min, t.speed_max);
-                p.life = int(random.irandom_range(std::min(t.life_min, t.life_max), std::max(t.life_min, t.life_max)));
+                p.life = int(
+                    random.irandom_range(std::min(t.life_min, t.life_max), std::max(t.life_min, t.life_max)));
                 p.life = std::max(1, p.life);
                 p.frame0 = t.random_frame ? double(random.irandom_range(0, frames - 1)) : 0;
                 p.age = -1;  // the step below makes it 0: its first frame
@@ -89,7 +91,9 @@ void ParticleWorld::update(Random& random) {
         for (Particle& p : s.particles) {
             const ParticleType& t = types_[size_t(p.type)];
             if (p.age >= 0) {
-                p.speed = std::max(0.0, p.speed + t.speed_incr + (t.speed_wiggle ? random.random_range(-t.speed_wiggle, t.speed_wiggle) : 0));
+                p.speed = std::max(
+                    0.0, p.speed + t.speed_incr +
+                             (t.speed_wiggle ? random.random_range(-t.speed_wiggle, t.speed_wiggle) : 0));
                 p.dir += t.dir_incr + (t.dir_wiggle ? random.random_range(-t.dir_wiggle, t.dir_wiggle) : 0);
                 if (t.gravity != 0) {
                     // Gravity adds to the motion vector; direction and speed follow from it.
@@ -117,8 +121,10 @@ void ParticleWorld::draw(ParticleSystemId system, Graphics& g) {
         const SpriteInfo* si = assets_ ? assets_->sprite_info_or_null(t.sprite) : nullptr;
         if (!si) continue;
         double frame = p.frame0;
-        if (t.stretch) frame = std::floor(double(p.age) * si->frames / p.life);
-        else if (t.animate) frame = p.frame0 + p.age * si->fps / std::max(1, room_speed_);
+        if (t.stretch)
+            frame = std::floor(double(p.age) * si->frames / p.life);
+        else if (t.animate)
+            frame = p.frame0 + p.age * si->fps / std::max(1, room_speed_);
         double life_t = p.life > 1 ? double(p.age) / (p.life - 1) : 0;
         double alpha = t.alpha_start + (t.alpha_end - t.alpha_start) * life_t;
         g.draw_sprite(t.sprite, frame, p.x, p.y, t.xscale, t.yscale, 0, t.colour, alpha);

@@ -14,7 +14,7 @@
 namespace rt {
 
 class ParticleWorld : public Particles {
-public:
+  public:
     // room_speed: frames per second, for sprites that animate at their own speed.
     explicit ParticleWorld(const Assets* assets = nullptr, int room_speed = 60)
         : assets_(assets), room_speed_(room_speed) {}
@@ -39,7 +39,7 @@ public:
     };
     const std::vector<Particle>* particles(ParticleSystemId system) const;
 
-private:
+  private:
     struct Emitter {
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     };

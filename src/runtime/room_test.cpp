@@ -18,7 +18,7 @@ class RoomTestFigure : public Instance {
 
 class RoomTestController : public Instance {
     RT_KIND(RoomTestController, Instance)
-public:
+  public:
     RoomTestArt art;
     Handle<RoomTestFigure> figure;
     ParticleSystemId system = -1;
@@ -126,7 +126,8 @@ public:
             g.state.font = AssetId(i);
             g.state.font_is_sprite = false;
             g.state.colour = 0xC0FFC0;
-            g.draw_text(40, y, a.fonts()[i].name + ": Texto normal, ñandú", a.fonts()[i].size < 12 ? 4 : 1, a.fonts()[i].size < 12 ? 4 : 1);
+            g.draw_text(40, y, a.fonts()[i].name + ": Texto normal, ñandú", a.fonts()[i].size < 12 ? 4 : 1,
+                        a.fonts()[i].size < 12 ? 4 : 1);
             y += 60;
         }
         if (!a.sprite_fonts().empty()) {
@@ -134,8 +135,8 @@ public:
             g.state.font_is_sprite = true;
             g.state.halign = HAlign::Center;
             g.state.valign = VAlign::Middle;
-            g.draw_text_colour(540, 1000, "Cuatro colores en un texto largo que se parte en lineas", 5, 5, 0, 14,
-                               180, {0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00}, 1);
+            g.draw_text_colour(540, 1000, "Cuatro colores en un texto largo que se parte en lineas", 5, 5, 0,
+                               14, 180, {0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00}, 1);
             g.state.colour = 16777215;
             g.draw_text(900, 1300, "Girado", 4, 4, 30);
             g.state.valign = VAlign::Bottom;

@@ -95,7 +95,9 @@ double width_of(const FontFace& face, const std::vector<uint32_t>& codes, size_t
 }
 
 // The spacing after a line's last glyph is not part of its width.
-double trimmed(const FontFace& face, double w) { return w > 0 && face.is_sprite ? w - face.spacing : w; }
+double trimmed(const FontFace& face, double w) {
+    return w > 0 && face.is_sprite ? w - face.spacing : w;
+}
 
 std::vector<Line> break_lines(const FontFace& face, const std::vector<uint32_t>& codes, double wrap) {
     std::vector<Line> lines;
@@ -192,8 +194,8 @@ const FontFace* FontLibrary::face(AssetId font, bool is_sprite) {
                 auto path = (dir_ / "sprites" / (si->name + ".png")).string();
                 if (auto img = load_png(path, &err)) {
                     int space = info.space >= 0 ? info.space : std::max(1, si->width / 3);
-                    made = std::make_unique<FontFace>(sprite_font_face(img->rgba.data(), img->width, img->height,
-                                                                       si->width, si->frames, info.first, space));
+                    made = std::make_unique<FontFace>(sprite_font_face(
+                        img->rgba.data(), img->width, img->height, si->width, si->frames, info.first, space));
                     made->sprite = sid;
                     made->line_height = si->height;
                 } else {

@@ -74,9 +74,11 @@ TextLayout layout_text(const FontFace& face, std::string_view text, HAlign halig
 
 // The fonts of an asset catalogue, loaded when first asked for.
 class FontLibrary {
-public:
+  public:
     FontLibrary() = default;
-    FontLibrary(const Assets* assets, std::filesystem::path asset_dir) { attach(assets, std::move(asset_dir)); }
+    FontLibrary(const Assets* assets, std::filesystem::path asset_dir) {
+        attach(assets, std::move(asset_dir));
+    }
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -91,7 +93,7 @@ public:
     double string_width(const DrawState& st, std::string_view text, double sep, double wrap_width);
     double string_height(const DrawState& st, std::string_view text, double sep, double wrap_width);
 
-private:
+  private:
     const Assets* assets_ = nullptr;
     std::filesystem::path dir_;
     std::unordered_map<int64_t, std::unique_ptr<FontFace>> faces_;  // nullptr: failed to load

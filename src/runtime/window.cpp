@@ -54,7 +54,8 @@ std::unique_ptr<Window> Window::open(bool headless, const std::string& title, st
     }
     std::unique_ptr<Window> win(new Window);
     win->headless_ = headless;
-    win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win->window_) return fail("cannot open a window");
     win->context_ = SDL_GL_CreateContext(win->window_);
     if (!win->context_) {
@@ -72,7 +73,9 @@ Window::~Window() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void Window::window_size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void Window::window_size(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
 
 Letterbox Window::letterbox() const {
     int w = 0, h = 0;
@@ -89,69 +92,84 @@ bool Window::pump(Input& input) {
 void Window::handle(const SDL_Event& e, Input& input) {
     Letterbox lb = letterbox();
     switch (e.type) {
-    case SDL_QUIT:
-        quit_ = true;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_down_) break;
-        mouse_down_ = true;
-        input.touch_down(lb.overlay_x(e.button.x), lb.overlay_y(e.button.y));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-        input.touch_move(lb.overlay_x(e.motion.x), lb.overlay_y(e.motion.y));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
-        mouse_down_ = false;
-        input.touch_up(lb.overlay_x(e.button.x), lb.overlay_y(e.button.y));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        int w = 0, h = 0;
-        window_size(w, h);
-        double ox = lb.overlay_x(e.tfinger.x * w), oy = lb.overlay_y(e.tfinger.y * h);
-        if (e.type == SDL_FINGERDOWN) {
-            if (finger_down_ || mouse_down_) break;
-            finger_down_ = true;
-            finger_ = e.tfinger.fingerId;
-            input.touch_down(ox, oy);
-        } else if (finger_down_ && e.tfinger.fingerId == finger_) {
-            if (e.type == SDL_FINGERMOTION) {
-                input.touch_move(ox, oy);
-            } else {
-                finger_down_ = false;
-                input.touch_up(ox, oy);
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_down_)
+                break;
+            mouse_down_ = true;
+            input.touch_down(lb.overlay_x(e.button.x), lb.overlay_y(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+            input.touch_move(lb.overlay_x(e.motion.x), lb.overlay_y(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down_)
+                break;
+            mouse_down_ = false;
+            input.touch_up(lb.overlay_x(e.button.x), lb.overlay_y(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            window_size(w, h);
+            double ox = lb.overlay_x(e.tfinger.x * w), oy = lb.overlay_y(e.tfinger.y * h);
+            if (e.type == SDL_FINGERDOWN) {
+                if (finger_down_ || mouse_down_) break;
+                finger_down_ = true;
+                finger_ = e.tfinger.fingerId;
+                input.touch_down(ox, oy);
+            } else if (finger_down_ && e.tfinger.fingerId == finger_) {
+                if (e.type == SDL_FINGERMOTION) {
+                    input.touch_move(ox, oy);
+                } else {
+                    finger_down_ = false;
+                    input.touch_up(ox, oy);
+                }
             }
-        }
-        break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
-            if (down && !e.key.repeat) input.back_key();
             break;
         }
-        Key key;
-        switch (k) {
-        case SDLK_UP: key = Key::Up; break;
-        case SDLK_DOWN: key = Key::Down; break;
-        case SDLK_LEFT: key = Key::Left; break;
-        case SDLK_RIGHT: key = Key::Right; break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: key = Key::Enter; break;
-        default: return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = e.type == SDL_KEYDOWN;
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
+                if (down && !e.key.repeat) input.back_key();
+                break;
+            }
+            Key key;
+            switch (k) {
+                case SDLK_UP:
+                    key = Key::Up;
+                    break;
+                case SDLK_DOWN:
+                    key = Key::Down;
+                    break;
+                case SDLK_LEFT:
+                    key = Key::Left;
+                    break;
+                case SDLK_RIGHT:
+                    key = Key::Right;
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    key = Key::Enter;
+                    break;
+                default:
+                    return;
+            }
+            if (e.key.repeat) break;
+            if (down)
+                input.key_down(key);
+            else
+                input.key_up(key);
+            break;
         }
-        if (e.key.repeat) break;
-        if (down) input.key_down(key);
-        else input.key_up(key);
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 

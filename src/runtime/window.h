@@ -23,7 +23,7 @@ class Input;
 class GlGraphics;
 
 class Window {
-public:
+  public:
     // nullptr (and *error set) when no window or no OpenGL ES 3.0 context can be had.
     static std::unique_ptr<Window> open(bool headless, const std::string& title, std::string* error);
     ~Window();
@@ -42,7 +42,7 @@ public:
     Letterbox letterbox() const;  // for window coordinates (mouse and touch)
     void window_size(int& w, int& h) const;
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

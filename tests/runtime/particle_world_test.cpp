@@ -56,7 +56,7 @@ TEST_F(Particles, MotionGravityAlphaAndFrames) {
     t.sprite = spr;
     t.dir_min = t.dir_max = 0;  // to the right
     t.speed_min = t.speed_max = 2;
-    t.gravity = 1;              // down (270)
+    t.gravity = 1;  // down (270)
     t.life_min = t.life_max = 5;
     t.alpha_start = 1;
     t.alpha_end = 0;

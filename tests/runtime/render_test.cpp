@@ -1,8 +1,6 @@
 // The OpenGL ES renderer on the offscreen driver: a whole frame against a reference built in code,
 // primitive edges, text placement, shader uniforms and samplers, the game's seven shaders, batching,
 // and the window's letterbox mapping of mouse, finger and keys.
-#include "runtime/gl_graphics.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "runtime/gl_graphics.h"
 #include "runtime/graphics_measure.h"
 #include "runtime/letterbox.h"
 #include "runtime/room.h"
@@ -127,11 +126,12 @@ struct Gl : ::testing::Test {
             for (int x = 7; x < 11; ++x) put(font, x, y, kWhite);
         }
         save("spr_font", font);
-        ASSERT_FALSE(assets.parse("sprite spr_duo frames=2 size=8x8 origin=0,0\n"
-                                  "sprite spr_centred frames=2 size=8x8 origin=4,4\n"
-                                  "sprite spr_bg frames=1 size=24x384\n"
-                                  "sprite spr_font frames=2 size=6x6\n"
-                                  "spritefont fnt sprite=spr_font first=33 space=3\n"));
+        ASSERT_FALSE(
+            assets.parse("sprite spr_duo frames=2 size=8x8 origin=0,0\n"
+                         "sprite spr_centred frames=2 size=8x8 origin=4,4\n"
+                         "sprite spr_bg frames=1 size=24x384\n"
+                         "sprite spr_font frames=2 size=6x6\n"
+                         "spritefont fnt sprite=spr_font first=33 space=3\n"));
         fs::copy_file(dir / "sprites" / "spr_duo.png", dir / "sprites" / "spr_centred.png");
         g = std::make_unique<rt::GlGraphics>();
         g->attach(&assets, dir);
@@ -202,22 +202,50 @@ TEST_F(Gl, FrameMatchesReferenceBuiltInCode) {
     EXPECT_LT(off, 1080 * 1920 / 2000) << off << " pixels differ";
 }
 
+TEST_F(Gl, WorldUnitsReachTheOverlayThroughTheView) {
+    struct Case {
+        const char* name;
+        rt::View view;
+        double x, y;       // a 2 x 2 unit square's top-left, room units
+        int px, py, size;  // where it lands on the overlay, pixels
+    };
+    const Case cases[] = {
+        {"view at the origin", {0, 0, 216, 384}, 10, 20, 50, 100, 10},
+        {"scrolled view", {50, 20, 216, 384}, 60, 40, 50, 100, 10},
+        {"half-size view is magnified", {0, 0, 108, 192}, 10, 20, 100, 200, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->begin_world(c.view);
+        g->state.colour = kBgrRed;
+        g->draw_rectangle(c.x, c.y, c.x + 1, c.y + 1);
+        g->end_world();
+        g->begin_overlay();
+        g->end_frame();
+        rt::Image img = g->read_overlay();
+        EXPECT_TRUE(near(at(img, c.px, c.py), kRed));
+        EXPECT_TRUE(near(at(img, c.px + c.size - 1, c.py + c.size - 1), kRed));
+        EXPECT_TRUE(near(at(img, c.px + c.size, c.py + c.size), kBlack));
+        EXPECT_TRUE(near(at(img, c.px - 1, c.py - 1), kBlack));
+    }
+}
+
 TEST_F(Gl, PrimitivesOnTheOverlay) {
     rt::AssetId duo = assets.sprite("spr_duo");
     rt::Image img = overlay_frame([&] {
         g->state.colour = kBgrRed;
-        g->draw_rectangle(10, 10, 19, 19);                   // both corners: 10 x 10 pixels
-        g->draw_rectangle(30, 10, 49, 29, true);             // outline: the edge pixels only
-        g->draw_sprite(duo, 0, 100, 10, -5, 5);              // mirrored: green half now on the left
+        g->draw_rectangle(10, 10, 19, 19);                       // both corners: 10 x 10 pixels
+        g->draw_rectangle(30, 10, 49, 29, true);                 // outline: the edge pixels only
+        g->draw_sprite(duo, 0, 100, 10, -5, 5);                  // mirrored: green half now on the left
         g->draw_sprite_part(duo, 0, 4, 0, 4, 8, 200, 10, 5, 5);  // only the green half
-        g->draw_sprite(duo, 3, 300, 10, 5, 5);               // frame 3 of 2 wraps to frame 1 (blue)
+        g->draw_sprite(duo, 3, 300, 10, 5, 5);                   // frame 3 of 2 wraps to frame 1 (blue)
         g->draw_bar(400, 10, 499, 19, 50, kBgrBlue, kBgrGreen, true);
         g->state.colour = 16777215;
         g->state.alpha = 0.5;
         g->draw_rectangle(600, 10, 609, 19);
         g->state.alpha = 1;
         g->draw_rectangle_colour(700, 10, 799, 109, kBgrRed, kBgrGreen, kBgrBlue, 16777215);
-        g->draw_sprite(duo, 1, 900, 100, 5, 5, 90);          // turned a quarter counter-clockwise
+        g->draw_sprite(duo, 1, 900, 100, 5, 5, 90);  // turned a quarter counter-clockwise
         g->state.colour = kBgrGreen;
         g->draw_circle(540, 600, 50);
     });
@@ -227,19 +255,31 @@ TEST_F(Gl, PrimitivesOnTheOverlay) {
         Rgba want;
     };
     const Case cases[] = {
-        {"rect first corner", 10, 10, kRed},     {"rect last corner", 19, 19, kRed},
-        {"rect beyond", 20, 20, kBlack},         {"outline edge", 30, 29, kRed},
-        {"outline inside", 40, 20, kBlack},      {"outline far corner", 49, 29, kRed},
-        {"mirrored green", 62, 20, kGreen},      {"mirrored red", 90, 20, kRed},
-        {"mirror stays left", 101, 20, kBlack},  {"part green", 205, 20, kGreen},
-        {"part ends", 221, 20, kBlack},          {"frame wraps", 320, 20, kBlue},
-        {"bar filled", 420, 15, kGreen},         {"bar back", 480, 15, kBlue},
-        {"bar half exactly", 449, 15, kGreen},   {"bar half exactly back", 450, 15, kBlue},
+        {"rect first corner", 10, 10, kRed},
+        {"rect last corner", 19, 19, kRed},
+        {"rect beyond", 20, 20, kBlack},
+        {"outline edge", 30, 29, kRed},
+        {"outline inside", 40, 20, kBlack},
+        {"outline far corner", 49, 29, kRed},
+        {"mirrored green", 62, 20, kGreen},
+        {"mirrored red", 90, 20, kRed},
+        {"mirror stays left", 101, 20, kBlack},
+        {"part green", 205, 20, kGreen},
+        {"part ends", 221, 20, kBlack},
+        {"frame wraps", 320, 20, kBlue},
+        {"bar filled", 420, 15, kGreen},
+        {"bar back", 480, 15, kBlue},
+        {"bar half exactly", 449, 15, kGreen},
+        {"bar half exactly back", 450, 15, kBlue},
         {"half alpha", 605, 15, {128, 128, 128, 255}},
-        {"corner 1", 700, 10, kRed},             {"corner 2", 799, 10, kGreen},
-        {"corner 3", 799, 109, kBlue},           {"corner 4", 700, 109, kWhite},
-        {"rotated up from origin", 910, 80, kBlue}, {"rotated not below", 910, 120, kBlack},
-        {"circle centre", 540, 600, kGreen},     {"circle edge inside", 540, 555, kGreen},
+        {"corner 1", 700, 10, kRed},
+        {"corner 2", 799, 10, kGreen},
+        {"corner 3", 799, 109, kBlue},
+        {"corner 4", 700, 109, kWhite},
+        {"rotated up from origin", 910, 80, kBlue},
+        {"rotated not below", 910, 120, kBlack},
+        {"circle centre", 540, 600, kGreen},
+        {"circle edge inside", 540, 555, kGreen},
         {"circle outside", 590, 650, kBlack},
     };
     for (const auto& c : cases) {
@@ -259,12 +299,12 @@ TEST_F(Gl, SpriteFontTextLandsWhereItsLayoutSays) {
         g->state.halign = rt::HAlign::Right;
         g->draw_text(500, 100, "!\"", 5, 5);  // 7 units wide: x 465..500
     });
-    EXPECT_TRUE(near(at(img, 466, 110), kGreen));   // '!'
-    EXPECT_TRUE(near(at(img, 477, 110), kBlack));   // the spacing after it
-    EXPECT_TRUE(near(at(img, 482, 110), kGreen));   // '"'
+    EXPECT_TRUE(near(at(img, 466, 110), kGreen));  // '!'
+    EXPECT_TRUE(near(at(img, 477, 110), kBlack));  // the spacing after it
+    EXPECT_TRUE(near(at(img, 482, 110), kGreen));  // '"'
     EXPECT_TRUE(near(at(img, 501, 110), kBlack));
     EXPECT_TRUE(near(at(img, 464, 110), kBlack));
-    EXPECT_TRUE(near(at(img, 466, 131), kBlack));   // 6 rows at scale 5 end at 130
+    EXPECT_TRUE(near(at(img, 466, 131), kBlack));  // 6 rows at scale 5 end at 130
 }
 
 TEST_F(Gl, TextMeasuresTheSameWithoutGl) {
@@ -328,8 +368,8 @@ void main() { o_colour = texture(sampler0, u_at) + 0.0 * texture(u_texture, v_te
     });
     EXPECT_TRUE(near(at(img, 100, 100), {64, 128, 191, 255}));
     EXPECT_TRUE(near(at(img, 539, 1900), {64, 128, 191, 255}));
-    EXPECT_TRUE(near(at(img, 600, 100), kBlue));   // frame 1 of the sprite, through sampler0
-    EXPECT_TRUE(near(at(img, 600, 1000), kBlack)); // the half-size pass stopped at y 960
+    EXPECT_TRUE(near(at(img, 600, 100), kBlue));    // frame 1 of the sprite, through sampler0
+    EXPECT_TRUE(near(at(img, 600, 1000), kBlack));  // the half-size pass stopped at y 960
     EXPECT_TRUE(near(at(img, 650, 1550), kRed));
     EXPECT_EQ(g->shader_error(uni), "");
     EXPECT_NE(g->shader_error(assets.shader("shd_missing")), "");
@@ -342,7 +382,8 @@ TEST_F(Gl, GameShadersBuildWithTheirUniforms) {
     };
     const Case cases[] = {
         {"shd_glitch", {"u_vRatio", "u_threshold", "u_movimiento"}},
-        {"shd_invensibilidad", {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
+        {"shd_invensibilidad",
+         {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
         {"shd_contorno_color", {"u_settings", "u_vignette_colour"}},
         {"shd_distorcion_colores", {"maxBlurStrength", "resolution", "radius", "dir"}},
         {"shd_distorcion", {"u_vRatio", "sampler0"}},
@@ -353,7 +394,8 @@ TEST_F(Gl, GameShadersBuildWithTheirUniforms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shader);
         for (const char* ext : {".vert", ".frag"})
-            fs::copy_file(src / (std::string(c.shader) + ext), dir / "shaders" / (std::string(c.shader) + ext));
+            fs::copy_file(src / (std::string(c.shader) + ext),
+                          dir / "shaders" / (std::string(c.shader) + ext));
         ASSERT_FALSE(assets.parse(std::string("shader ") + c.shader + "\n"));
         rt::AssetId id = assets.shader(c.shader);
         EXPECT_TRUE(g->shader_has_uniform(id, "u_projection"));

@@ -35,7 +35,8 @@ FontFace test_face() {
 TEST(SpriteFontMetrics, GlyphWidthsComeFromOpaqueColumns) {
     FontFace f = test_face();
     EXPECT_EQ(f.line_height, 10);
-    EXPECT_EQ(f.glyph_width, (std::vector<int>{1, 3, 8, 5, 4, 3, 2, 6}));  // the empty frame takes a space's room
+    EXPECT_EQ(f.glyph_width,
+              (std::vector<int>{1, 3, 8, 5, 4, 3, 2, 6}));  // the empty frame takes a space's room
     EXPECT_EQ(f.glyph_left, (std::vector<int>{3, 1, 0, 2, 1, 0, 2, 1}));
     EXPECT_EQ(f.advance('!'), 2);
     EXPECT_EQ(f.advance(' '), 4);
@@ -110,9 +111,10 @@ TEST(Utf8, DecodesAndKeepsStrayBytes) {
 }
 
 struct FontFolder : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("rt_fonts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("rt_fonts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)));
     void SetUp() override { std::filesystem::create_directories(dir / "sprites"); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
