@@ -362,3 +362,36 @@ TEST(ObjetosNivel, LaPlataformaDibujaSusBloquesDesdeElSegundoCuadro) {
         if (d.sprite == tiles) v.push_back({d.x, d.frame});
     EXPECT_EQ(v, (V{{100, 0}, {116, 2}}));
 }
+
+namespace prueba_control {
+// Stands in for the run controller, whose alarm 0 brings the song's pitch back after a hit.
+class ControlJuego : public rt::Instance {
+    RT_KIND(ControlJuego, rt::Instance)
+};
+}  // namespace prueba_control
+
+TEST(ObjetosNivel, UnGolpeQueNoEsElUltimoProgramaElRetornoDelTono) {
+    struct Caso {
+        const char* nombre;
+        int vidas;
+        bool terminada;
+        int alarma;
+    };
+    const Caso casos[] = {
+        {"quedan vidas", 3, false, 60},
+        {"la ultima vida termina la partida", 1, false, -1},
+        {"golpe con la partida ya terminada", 0, true, 60},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Escena e([](rt::Instance& s) { crear_misil(s, 34, 300); });
+        auto& control = e.engine().create<prueba_control::ControlJuego>(0, 0, 0);
+        e.estado().vidas = c.vidas;
+        e.estado().partidaTerminada = c.terminada;
+        e.frames(1);
+        EXPECT_EQ(control.alarm[0], c.alarma);
+        EXPECT_EQ(e.estado().partidaTerminada, c.terminada || c.vidas == 1);
+        e.frames(29);  // the song drops to pitch 0.6 over 30 frames
+        EXPECT_NEAR(e.audio().manager_current_pitch("CancionJuego"), 0.6, 1e-9);
+    }
+}
