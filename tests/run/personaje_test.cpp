@@ -322,7 +322,9 @@ TEST(Personaje, ParpadeaSetentaYSieteCuadrosTrasUnGolpe) {
         bool dibujado = false;
         for (auto& d : e.graficos().dibujos) dibujado |= d.sprite == p.sprite_index;
         oculto += !dibujado;
-        if (f < 77) EXPECT_TRUE(p.parpadeoActivo) << f;
+        if (f < 77) {
+            EXPECT_TRUE(p.parpadeoActivo) << f;
+        }
     }
     EXPECT_FALSE(p.parpadeoActivo);
     EXPECT_EQ(oculto, 40);
