@@ -20,6 +20,7 @@
 #include "runtime/room_test.h"
 #include "runtime/script.h"
 #include "runtime/system_services_overlay.h"
+#include "runtime/system_services_room.h"
 #include "runtime/system_services_sdl.h"
 #include "runtime/window.h"
 
@@ -34,12 +35,14 @@ struct Options {
     std::string screenshot;
     int start_level = 0;
     bool room_test = false;
+    bool services_test = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: runner [--headless] [--frames N] [--data-dir DIR] [--seed N] [--script FILE]\n"
-                 "              [--screenshot FILE.png] [--start-level N] [--room-test]\n");
+                 "              [--screenshot FILE.png] [--start-level N] [--room-test]\n"
+                 "              [--services-test]\n");
 }
 
 template <class T>
@@ -73,6 +76,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!(v = value()) || !parse_number(v, o.start_level) || o.start_level < 1) return false;
         } else if (a == "--room-test") {
             o.room_test = true;
+        } else if (a == "--services-test") {
+            o.services_test = true;
         } else {
             std::fprintf(stderr, "runner: unknown option %s\n", argv[i]);
             return false;
@@ -161,6 +166,10 @@ int main(int argc, char** argv) {
         engine.add_room(rt::room_test(
             {"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda", "spr_particula_accion_exitosa"}));
         engine.room_goto(rt::kRoomTestName);
+    }
+    if (opt.services_test) {
+        engine.add_room(rt::services_test_room());
+        engine.room_goto(rt::kServicesTestRoomName);
     }
 
     // Fixed step: one game frame per 1/room-speed second of wall time; a late frame is caught up
