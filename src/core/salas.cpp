@@ -1,6 +1,7 @@
 // Every room of the game, registered with the engine in one place.
 #include "core/intro.h"
 #include "core/juego.h"
+#include "core/primera_partida.h"
 #include "online/pantallas_bloqueo.h"
 
 namespace juego {
@@ -28,8 +29,19 @@ void registrar_salas(rt::Engine& engine) {
     actualizar.place_instances = [](rt::Engine& e) { e.create<ControlActualizarJuego>(0, 0, 0); };
     engine.add_room(actualizar);
 
-    engine.add_room(sala("rm_inicio"));             // title and name entry: filled by step 8, the first run
-    engine.add_room(sala("rm_historia"));           // story slideshow: filled by step 8, the first run
+    rt::RoomDef inicio = sala("rm_inicio");
+    rt::BackgroundLayer titulo;
+    titulo.name = "Titulo";
+    titulo.sprite_name = "spr_titulo";
+    titulo.tile_x = false;
+    inicio.backgrounds.push_back(titulo);
+    inicio.place_instances = [](rt::Engine& e) { e.create<ControlInicio>(0, 0, 0); };
+    engine.add_room(inicio);
+
+    rt::RoomDef historia = sala("rm_historia");
+    historia.place_instances = [](rt::Engine& e) { e.create<Historia>(0, 0, 0); };
+    engine.add_room(historia);
+
     engine.add_room(sala("rm_nivel_1"));            // tutorial level: filled by step 7, the run controller
     engine.add_room(sala("rm_nivel_procedural"));   // generated levels: filled by step 7, the run controller
     engine.add_room(sala("rm_menu_principal"));     // main menu: filled by the main-menu step
