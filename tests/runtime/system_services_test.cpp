@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/adverts.h"
+#include "runtime/dialogs.h"
 #include "runtime/push.h"
 #include "runtime/storage.h"
 #include "services_rig.h"
@@ -137,6 +139,62 @@ TEST(Push, SameIdReplacesThePendingNotificationAndTheDesktopKeepsAFile) {
     // The answer to the permission prompt outlives the run.
     rt::DesktopPush again(&storage);
     EXPECT_EQ(again.permission(), rt::PushPermission::Authorised);
+}
+
+}  // namespace
+
+namespace {
+
+class Counter : public rt::Instance {
+    RT_KIND(Counter, rt::Instance)
+public:
+    int* taps = nullptr;
+    void on_global_tap(const rt::Gesture&) override { ++*taps; }
+};
+
+// The runner's routing: while an overlay covers the screen its touches go to the overlay's own
+// input, the game's input stays untouched, and the topmost overlay gets the tap.
+TEST(OverlayStack, CoveringOverlayTakesTheTouchesAndTheGameGetsNone) {
+    rt::DesktopAdverts ads;
+    rt::DesktopDialogs dialogs;
+    rig::Rig r({.adverts = &ads, .dialogs = &dialogs});
+    rt::OverlayStack overlays;
+    overlays.add(&dialogs);
+    overlays.add(&ads);
+
+    int game_taps = 0;
+    r.engine.create<Counter>(0, 0).taps = &game_taps;
+
+    auto tap = [&](double x, double y) {
+        for (int phase = 0; phase < 3; ++phase) {
+            rt::Input& in = overlays.captures_input() ? overlays.input() : r.engine.input();
+            if (phase == 0) in.touch_down(x, y);
+            if (phase == 1) in.touch_up(x, y);
+            overlays.apply_input();
+            r.frame();
+        }
+    };
+    ads.load_rewarded();
+    r.frames(40);
+    dialogs.open_text_input({"id_example_1", "t", "m", "OK", "##", "", ""});
+    int64_t show = ads.show_rewarded();
+    r.frame();
+    const auto& c = rt::DesktopAdverts::kCloseBox;
+    tap((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);  // the advert is on top of the dialog
+    EXPECT_FALSE(ads.on_screen());
+    EXPECT_TRUE(dialogs.captures_input());
+    const auto& ok = rt::DesktopDialogs::kOkBox;
+    tap((ok.x1 + ok.x2) / 2, (ok.y1 + ok.y2) / 2);
+    EXPECT_FALSE(overlays.captures_input());
+    EXPECT_EQ(game_taps, 0);
+    tap(540, 960);
+    EXPECT_EQ(game_taps, 1);
+
+    Strings seen;
+    for (const auto& g : r.rec->got)
+        if (g.event.num("request") == double(show) || g.event.kind == rt::AsyncKind::Dialog)
+            seen.push_back(g.event.str("type"));
+    EXPECT_EQ(seen, (Strings{"rewarded_shown", "rewarded_dismissed", "GetStringAndroidFinished"}));
 }
 
 }  // namespace
