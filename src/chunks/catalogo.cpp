@@ -17,7 +17,7 @@ std::span<const Colocacion> entrada(int id) {
 
 std::string_view nombre_spawner(Tipo tipo) {
     static constexpr std::array<std::string_view, kNumTipos> kNombres = {
-        "crear_bloque",       "crear_moneda", "crear_diamante", "crear_picos", "crear_picos_vertical",
+        "crear_bloque",       "crear_moneda", "crear_diamante", "crear_picos",  "crear_picos_vertical",
         "crear_bloque_salto", "crear_misil",  "crear_cofre",    "crear_cactus", "crear_canon",
     };
     auto i = static_cast<std::size_t>(tipo);

@@ -14,7 +14,7 @@ target_sources(runner_game PRIVATE ${CHUNKS_GENERATED})
 # The catalogue's figures beside the target figures (run by a test in tests/chunks/).
 set(CHUNKS_TOOLS ${PROJECT_SOURCE_DIR}/tools/chunks)
 if(EXISTS ${CHUNKS_TOOLS}/informe_main.cpp)
-  add_library(chunks_cifras STATIC ${CHUNKS_TOOLS}/cifras.cpp ${CHUNKS_TOOLS}/reglas.cpp)
+  add_library(chunks_cifras STATIC ${CHUNKS_TOOLS}/cifras.cpp)
   target_include_directories(chunks_cifras PUBLIC ${PROJECT_SOURCE_DIR}/tools ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(chunks_cifras PUBLIC runner_game)
   add_executable(chunks_informe ${CHUNKS_TOOLS}/informe_main.cpp)

@@ -135,12 +135,14 @@ def picos_grupo(b, rng):
 def cofres(b, rng, n):
     """Chests at dx 16 on levels, or a tower."""
     puestos = 0
-    sup = sorted({s[2] for s in b.superficies() if s[0] <= 32}, reverse=True)
+    sup = b.superficies()
     rng.shuffle(sup)
-    for ys in sup:
+    for x0, x1, ys in sup:
         if puestos >= n:
             break
         dx = 16 if rng.random() < 0.75 else rng.choice((32, 96))
+        if not (x0 <= dx + 16 and dx <= x1):
+            continue
         y = ys - 32
         while puestos < n and b.poner("C", dx, y):
             puestos += 1
@@ -159,7 +161,7 @@ def diamantes(b, rng, n):
         x0, x1, ys = rng.choice(sup)
         dx = rng.randrange(max(64, x0), min(160, x1) + 1, 16) if max(64, x0) <= min(160, x1) else 96
         for k in range(min(3, n - puestos)):
-            if b.poner("D", dx + 16 * k, ys - 16):
+            if ((dx + 16 * k) // 16, (ys - 16) // 16) not in b.celda and b.poner("D", dx + 16 * k, ys - 16):
                 puestos += 1
     return puestos
 
@@ -178,6 +180,32 @@ def escalera_saltos(b, rng, pares=False):
         dx += 32
         y -= 32
     return puestos
+
+
+def filas_de_salto(b, rng, n):
+    """Adds up to n rows of three to five jump blocks where the frame leaves room."""
+    hechas = 0
+    for _ in range(12 * n):
+        if hechas >= n:
+            break
+        w = rng.choice((3, 4, 5))
+        dx = rng.randrange(16, 192 - 16 * w + 1, 16)
+        y = rng.randrange(64, 273, 16)
+        hechas += b.fila("J", dx, y, w)
+    return hechas
+
+
+def plataformas_cortas(b, rng, n):
+    """Adds up to n stubs of two or three platform tiles where the frame leaves room."""
+    hechas = 0
+    for _ in range(12 * n):
+        if hechas >= n:
+            break
+        w = rng.choice((2, 2, 3))
+        dx = rng.choice((16, 160) if w == 2 else (16, 144))
+        y = rng.randrange(64, 273, 16)
+        hechas += b.fila("P", dx, y, w)
+    return hechas
 
 
 # ---------------------------------------------------------------------------------------------
@@ -432,10 +460,10 @@ def marco_variantes(ident, rng, ctx):
             if ident == 182 and i != 1:
                 b.fila("P", 16, y, 11)
                 continue
-            tipo = t()
+            tipo = {183: "PPP", 184: "PJP", 185: "PJJ", 186: "PJJ"}.get(ident, "PPP")[i]
             b.fila(tipo, 16, y, 2)
             b.fila(tipo, 160, y, 2)
-            b.fila(t(), 80, y, 3)
+            b.fila(tipo, 80, y, 3)
             b.rect_monedas(16, y - 32, 2, 2)
             b.rect_monedas(160, y - 32, 2, 2)
             b.rect_monedas(80, y - 48, 3, 2)
@@ -454,7 +482,9 @@ def marco_variantes(ident, rng, ctx):
     elif marco == "banda":
         for i in range(8):
             b.rect_monedas(16 + 16 * i, 64 + 24 * i // 16 * 16, 3, 2)
-        b.fila(t(), 128, 272, 4)
+        b.fila("J" if ident == 189 else "P", 128, 272, 4)
+        if ident == 190:
+            b.fila("J", 16, 208, 3)
         cactus_suelo(b, 16)
         cactus_suelo(b, 80)
     elif marco == "diagonal_saltos":
@@ -466,8 +496,8 @@ def marco_variantes(ident, rng, ctx):
         else:
             misiles(b, rng, 1)
     elif marco == "pila_cinco":
-        for y in (240, 176, 112):
-            b.fila(t(), 64, y, 5)
+        for i, y in enumerate((240, 176, 112)):
+            b.fila({192: "PPP", 193: "PJP"}.get(ident, "PJJ")[i], 64, y, 5)
             b.rect_monedas(64, y - 32, 5, 2)
         for dx in (32, 96, 160):
             b.poner("V", dx, 272)
@@ -490,13 +520,19 @@ def marco_variantes(ident, rng, ctx):
                     b.rect_monedas(32, y - 32, 3, 2)
                     b.rect_monedas(128, y - 32, 3, 2)
                 else:
-                    b.rect_monedas(32, y - 32, 5, 2)
+                    b.rect_monedas(32, y - 32, 4, 2)
                     b.rect_monedas(128, y - 32, 3, 2)
             b.todos([("M", dx, 48) for dx in (80, 96, 112)])
             if ident == 198:
                 for y in (224, 160, 96):
                     b.poner("R", 176, y)
         else:
+            if ident == 200:
+                for y in (208, 144, 80):
+                    b.poner("V", 176, y)
+                for y in (192, 128, 64):
+                    b.fila("P", 16, y, 4)
+                    b.fila("P", 128, y, 4)
             for y in (192, 128, 64):
                 b.fila("J" if ident == 199 else "P", 16, y, 4)
                 b.fila("P", 128, y, 4)
@@ -508,17 +544,18 @@ def marco_variantes(ident, rng, ctx):
                 b.todos([("M", 96, 224), ("M", 96, 208), ("M", 80, 192), ("M", 112, 192)])
                 b.poner("R", 176, 224)
                 return b
-            for y in (208, 144, 80):
-                b.poner("V", 176, y)
+        # Nothing but the pit lies under the platform.
+        relleno(b, ctx, suelo=0.0)
+        return recortar(b, ctx["talla"])
     elif marco == "escalera":
         escalera_saltos(b, rng, pares=ident == 207)
-        b.fila(t(), 16, 128, 5)
+        b.fila("J" if ident == 205 else "P", 16, 128, 5)
         b.rect_monedas(16, 96, 5, 2)
         cactus_suelo(b, 16)
     elif marco == "zigzag":
         for i, y in enumerate((272, 208, 144, 80)):
             dx = 32 if i % 2 == 0 else 128
-            b.fila(t(), dx, y, 2)
+            b.fila("P" if ident == 209 else "J", dx, y, 2)
             b.rect_monedas(dx + (64 if i % 2 == 0 else -64), y - 16, 3, 2)
         cactus_suelo(b, 16)
     elif marco == "escalones_simetricos":
@@ -538,12 +575,12 @@ def marco_variantes(ident, rng, ctx):
         cactus_suelo(b, 16)
     elif marco == "bandas_llenas":
         for y in (272, 176, 80):
-            if rng.random() < 0.5:
+            if y == 176 and ident != 215:
                 b.fila("P", 16, y, 11)
             else:
-                b.fila(t(), 16, y, 2)
-                b.fila(t(), 64, y, 3)
-                b.fila(t(), 128, y, 3)
+                b.fila("P", 16, y, 2)
+                b.fila("P" if ident == 215 else "J", 64, y, 3)
+                b.fila("P", 128, y, 3)
             b.rect_monedas(64, y - 48, 3, 3)
         cactus_suelo(b, 16)
     elif marco == "torre_cofres":
@@ -553,8 +590,8 @@ def marco_variantes(ident, rng, ctx):
         for y in (96, 224, 160):
             b.fila("J", 112, y, 3)
     elif marco == "marcos_huecos":
-        for y in (272, 176, 80):
-            b.fila(t(), 64, y, 5)
+        for i, y in enumerate((272, 176, 80)):
+            b.fila({221: "PJJ", 222: "JJJ", 223: "PPP"}.get(ident, "PJP")[i], 64, y, 5)
             b.marco_monedas(48, y - 64, 7, 4) if y > 80 else b.marco_monedas(48, 16, 7, 3)
         if ident == 224:
             for y in (272, 176):
@@ -583,7 +620,10 @@ def marco_variantes(ident, rng, ctx):
         b.fila("J", 128, 208, 3)
         b.fila("P", 16, 160, 5)
         b.fila("J", 128, 112, 3)
-        b.poner("C", 16, 224) if ident == 235 else b.rect_monedas(16, 224, 4, 2)
+        if ident == 235:
+            b.todos([("C", 16, 224), ("C", 16, 192), ("C", 16, 128)])
+        else:
+            b.rect_monedas(16, 224, 4, 2)
         b.rect_monedas(16, 128, 4, 2)
         for y in (256, 176):
             b.poner("R", 176, y)
@@ -595,9 +635,9 @@ def marco_variantes(ident, rng, ctx):
             b.poner("M", 32 + 16 * i, 112 - 16 * min(i, 8 - i) if ident != 238 else 176 - 12 * i // 16 * 16)
         cactus_suelo(b, 16)
     elif marco == "saltos_misiles":
-        b.fila(t(), 16, 256, 3)
+        b.fila("P" if ident == 244 else "J", 16, 256, 3)
         b.fila("P", 64, 192, 5)
-        b.fila(t(), 112, 128, 3)
+        b.fila("P", 112, 128, 3)
         b.rect_monedas(64, 160, 5, 2)
         b.rect_monedas(16, 224, 3, 2)
         if ident == 244:
@@ -637,6 +677,13 @@ def marco_variantes(ident, rng, ctx):
             else:
                 b.todos([("M", dx, y - 32) for dx in range(32, 161, 16)])
         cactus_suelo(b, 16)
+    elif marco == "cofres_escalonados":
+        # Chests on four levels of short platforms, jump-block rows to the right; nothing to hurt.
+        for y in (272, 208, 144, 80):
+            b.fila("P", 16, y, 4)
+            b.poner("C", 16, y - 32)
+        for y in (240, 176, 112):
+            b.fila("J", 128, y, 3)
     elif marco == "rejilla":
         for y in (272, 224, 176, 128, 80):
             b.fila("P", 16, y, 4)
@@ -647,6 +694,11 @@ def marco_variantes(ident, rng, ctx):
         return _suelto(ident, rng, ctx, obj.PERFIL["V"])
     if not ctx["sin_peligro"] and b.peligros() == 0:
         (ctx.get("cactus16") and cactus_suelo(b, 16)) or misiles(b, rng, 1) or picos_vertical_suelo(b, rng, 1)
+    # Extra rows and stubs where the frame leaves room (232 stays clean for its mirror 231).
+    if len(b.items) < ctx["talla"] and ident not in (177, 178, 219, 232, 241, 245, 246, 247, 248, 251):
+        if b.cuenta("J"):
+            filas_de_salto(b, ctx["rr"], ctx["rr"].choice((0, 0, 1)))
+        plataformas_cortas(b, ctx["rr"], ctx["rr"].choice((0, 0, 1, 2)))
     relleno(b, ctx)
     return recortar(b, ctx["talla"])
 
@@ -658,7 +710,8 @@ def _suelto(ident, rng, ctx, perfil):
         _lineas_de_monedas(b, rng, talla)
         return b
     p_salto = perfil["salto"]
-    for y in niveles(rng, rng.choice(perfil["niveles"]), separaciones=(64,), bases=(272, 256)):
+    n_niv = 1 if talla < 10 else rng.choice(perfil["niveles"])
+    for y in niveles(rng, n_niv, separaciones=(64,), bases=(272, 256)):
         poner_nivel(b, rng, y, elegir_patron(rng), p_salto)
     if "dx_cactus" in ctx and not ctx["sin_peligro"]:
         cactus_suelo(b, ctx["dx_cactus"])
@@ -697,9 +750,9 @@ def marco_canones(ident, rng, ctx):
         b.poner("N", 16, 304)
         cactus_suelo(b, 128)
     elif marco == "siete_y_llenas":
-        b.fila("P", 16, 256, 11)
+        b.fila("P", 16, 256, 11) if ident in (257, 258) else b.fila("P", 48, 256, 7)
         b.fila("P", 48, 176, 7)
-        b.fila("P", 16, 96, 11)
+        b.fila("P", 48, 96, 7)
         if ident == 256:
             b.rect_monedas(48, 144, 7, 2)
             b.rect_monedas(32, 208, 9, 3)
@@ -736,7 +789,7 @@ def marco_canones(ident, rng, ctx):
             b.poner("T", 112, 208)
             b.poner("T", 144, 208)
     elif marco == "pila_canones":
-        n = rng.choice((1, 2, 2, 3))
+        n = rng.choice((2, 3, 3))
         ys = [272, 192, 112][:n] if rng.random() < 0.6 else [256, 192, 128][:n]
         for i, y in enumerate(ys):
             b.fila("P", 32, y, 9)
@@ -744,11 +797,11 @@ def marco_canones(ident, rng, ctx):
                 continue
             if rng.random() < 0.8:
                 columna_canones(b, 32, y, rng.choice((1, 2, 3)))
-                if rng.random() < 0.5:
+                if rng.random() < 0.6:
                     b.todos([("X", rng.choice((128, 144)), y - 16 * k) for k in (1, 2)])
                 else:
                     b.poner("T", rng.choice((128, 144)), y - 32)
-            elif rng.random() < 0.5:
+            elif rng.random() < 0.7:
                 b.poner("C", 32, y - 32)
         if 276 <= ident <= 278:
             y = 128
@@ -759,36 +812,48 @@ def marco_canones(ident, rng, ctx):
             b.todos([("D", 160, 96), ("D", 160, 96), ("D", 144, 112), ("D", 160, 112),
                      ("D", 144, 96), ("D", 144, 80), ("D", 160, 80)])
     elif marco == "sin_canones":
-        p_salto = 0.5 if 282 <= ident <= 286 else 0.0
-        for y in niveles(rng, rng.choice((2, 3, 4)), separaciones=(64, 80), bases=(272, 256)):
-            patron = rng.choice(([(32, 9)], [(16, 4), (128, 4)], [(48, 7)], [(16, 11)]))
-            poner_nivel(b, rng, y, patron, p_salto)
-        if ident in (281, 285):
-            misiles(b, rng, 2)
-        elif ident < 274:
-            misiles(b, rng, 1)
+        # 4-wide platform pairs on two or three levels; from 282 on, the pairs turn into jump-block rows
+        # and a 9-wide platform tops them.
+        ys = niveles(rng, 3 if ident == 283 else rng.choice((2, 3, 3)), separaciones=(64, 80), bases=(272, 256))
+        for n_nivel, y in enumerate(ys):
+            salto = ident >= 282 and n_nivel < {282: 2, 283: 3}.get(ident, 1)
+            if ident >= 282 and n_nivel == 2 and not salto:
+                b.fila("P", 32, y, 9)
+                continue
+            patron = [(16, 4), (128, 4)] if rng.random() < 0.8 else [(16, 3), (144, 3)]
+            for dx, w in patron:
+                b.fila("J" if salto else "P", dx, y, w)
+        misiles(b, rng, {279: 1, 281: 2, 282: 2, 283: 1, 285: 2}.get(ident, 0))
+        if not b.peligros():
+            cactus_en_plataforma(b, rng)
     elif marco == "columna_frente":
-        n = rng.choice((1, 2, 2, 3))
+        n = rng.choice((2, 2, 3, 3))
         for i, y in enumerate((272, 192, 112)[:n]):
             b.fila("P", 32, y, 9)
             if ident in (289, 290, 291, 296, 297) and i == n - 1:
                 continue
-            columna_canones(b, 32, y, rng.choice((2, 3)))
-            pel = rng.choice(("X", "T", "V"))
+            columna_canones(b, 32, y, rng.choice((1, 2, 3)))
+            pel = "V" if ident == 300 else rng.choice(("X", "X", "X", "T"))
             if pel == "X":
                 b.todos([("X", 144, y - 16 * k) for k in (1, 2, 3)])
             elif pel == "T":
                 b.poner("T", 144, y - 32)
             else:
                 b.poner("V", 144, y - 64)
+                if i < 2:
+                    b.poner("V", 144, y - 48)
         if ident in (296, 298):
             b.poner("C", 96, 160) or b.poner("C", 96, 240)
+        if ident == 286:
+            filas_de_salto(b, ctx["rr"], 3)
         if ident in (287, 289, 299):
             b.marco_monedas(64, 32, 7, 4)
     else:
         return _suelto(ident, rng, ctx, obj.PERFIL["K"])
     if not ctx["sin_peligro"] and b.peligros() == 0:
         cactus_en_plataforma(b, rng) or misiles(b, rng, 1)
+    if ctx["rr"].random() < 0.3:
+        cofres(b, ctx["rr"], ctx["rr"].choice((1, 2)))
     relleno(b, ctx, suelo=0.0)
     return recortar(b, ctx["talla"])
 
@@ -829,7 +894,7 @@ def tardio(ident, rng, ctx):
         b.poner("R", 176, 208)
         b.poner("R", 176, 288)
     elif ident == 306:
-        b.fila("P", 64, 224, 5)
+        b.fila("P", 48, 224, 6)
         b.todos([("X", 128, 304 - 16 * k) for k in range(3)])
         b.poner("R", 176, 192)
         b.poner("R", 176, 128)
@@ -847,6 +912,8 @@ def tardio(ident, rng, ctx):
         for y in (272, 208, 144):
             b.fila("P", 48, y, 5)
             b.poner("C", 32, y - 32)
+        b.poner("C", 32, 80)
+        b.poner("C", 32, 288)
         b.rect_monedas(160, 96, 2, 8)
     elif ident == 311:
         for dx, y in ((32, 272), (64, 240), (96, 208), (128, 176), (160, 144)):
@@ -855,7 +922,8 @@ def tardio(ident, rng, ctx):
     elif ident == 312:
         b.fila("P", 48, 240, 7)
         b.rect_monedas(48, 192, 7, 3)
-        b.poner("V", 160, 272)
+        for dx in (16, 96, 160):
+            b.poner("V", dx, 272)
     elif ident in (313, 314):
         for y in (272, 208, 144, 80):
             b.fila("P", 64, y, 4)
@@ -890,6 +958,7 @@ def cifras(b):
         if it[0] == "P":
             d["w%d" % it[3]] = d.get("w%d" % it[3], 0) + 1
     d["peligros"] = b.peligros()
+    d["cactus16"] = 1 if ("T", 16, 288, 0) in b.items else 0
     return d
 
 
@@ -915,13 +984,18 @@ def validar(b, ctx):
         return False
     if ctx["diamantes"] != b.cuenta("D"):
         return False
-    if b.cuenta("N") and not 252 <= b.id <= 300:
+    if bool(b.cuenta("N")) != (b.id == 1 or (252 <= b.id <= 300 and b.id not in obj.SIN_CANONES)):
         return False
     if "cactus16" in ctx and ctx["cactus16"] != (("T", 16, 288, 0) in b.items):
         return False
     if "cactus32" in ctx and ctx["cactus32"] != (("T", 32, 288, 0) in b.items):
         return False
     if len(b.items) > obj.MAXIMO[ctx["familia"]]:
+        return False
+    # In the cannon stacks only 282 to 286 hold jump blocks.
+    if ctx["familia"] == "K" and bool(b.cuenta("J")) != (282 <= b.id <= 286):
+        return False
+    if ctx["familia"] == "V" and len(b.items) > 73 and b.id not in obj.TALLA_FIJA and b.id != 199:
         return False
     return transitable(b)
 
@@ -992,47 +1066,71 @@ def autor():
                     acum[k] = acum.get(k, 0) + v
         libres = [i for i in ids if i not in fijos and i != 231 and i != 233]
         rest = {k: max(0, v - acum.get(k, 0)) for k, v in meta.items()}
-        acum_libres = {}
-        tallas = obj.tallas(fam, libres, fijos, SEMILLA)
-        for n, ident in enumerate(libres):
-            ctx = obj.contexto(fam, ident, tallas[ident])
-            ctx["familia"] = clave
-            inicio = ctx["inicio_run"]
-            previo = salida.get(ident - 1) if ctx["sigue_a_previo"] else None
-            mejor, mejor_c, mejor_k = None, None, None
-            for k in range(CANDIDATOS):
-                rr = random.Random(_semilla(ident, k))
-                ctx["rr"] = rr
-                if inicio != ident and inicio in elegido:
-                    # The run's later members start from the frame drawn for its first member.
-                    rng = random.Random(_semilla(inicio, elegido[inicio]))
-                else:
-                    rng = rr
-                if previo is not None:
-                    base = sin_canones(previo) if previo.cuenta("N") else previo.copia(ident)
-                    base.id = ident
-                    b = recortar(variar(base, rr, ctx["talla"], clave, not 11 <= ident <= 37), ctx["talla"])
-                else:
-                    b = fam["rutina"](ident, rng, ctx)
-                if ctx["sin_monedas"] and b.cuenta("M"):
-                    b = _sin_monedas(b)
-                if not validar(b, ctx):
-                    continue
-                c = coste(acum_libres, cifras(b), rest, (n + 1) / len(libres), ctx["talla"], b)
-                if mejor is None or c < mejor_c:
-                    mejor, mejor_c, mejor_k = b, c, k
-            if mejor is None:
-                raise SystemExit(f"no valid layout for chunk {ident}")
-            salida[ident] = mejor
-            elegido[ident] = mejor_k
-            for k, v in cifras(mejor).items():
-                acum_libres[k] = acum_libres.get(k, 0) + v
+        # 231 and 233 are drawn from 232 but take their places in the size histogram.
+        copias = [i for i in (231, 233) if fam["desde"] <= i <= fam["hasta"]]
+        tallas = obj.tallas(fam, libres + copias, fijos, SEMILLA)
+        for pasada in range(3):
+            hechos = _familia(fam, libres, tallas, rest, elegido, salida)
+            # Chunks whose frame outgrew their target make the family too large: take the excess
+            # from the chunks that met their target, and draw the family again.
+            exceso = sum(len(hechos[i].items) - tallas[i] for i in libres)
+            exceso += sum(len(hechos[232].items) - tallas[i] for i in copias)
+            flexibles = [i for i in libres if len(hechos[i].items) == tallas[i] and tallas[i] > 12
+                         and i not in obj.TALLA_FIJA and tallas[i] != obj.MAXIMO[clave]]
+            print(f"family {clave} pass {pasada}: {exceso:+d} over the targets, {len(flexibles)} chunks to take it",
+                  file=sys.stderr)
+            if abs(exceso) <= 10 or not flexibles:
+                break
+            paso = exceso / len(flexibles)
+            for j, i in enumerate(flexibles):
+                tallas[i] = max(10, tallas[i] - int(round(paso * (j + 1)) - round(paso * j)))
         for i in ids:
             if i in fijos:
                 salida[i] = fijos[i]
     # 232 and 233 are the same layout; 231 swaps its platforms and jump blocks.
     salida[233] = salida[232].copia(233)
     salida[231] = espejo_231(salida[232])
+    return salida
+
+
+def _familia(fam, libres, tallas, rest, elegido, salida):
+    clave = fam["clave"]
+    acum_libres = {}
+    for n, ident in enumerate(libres):
+        ctx = obj.contexto(fam, ident, tallas[ident])
+        ctx["familia"] = clave
+        inicio = ctx["inicio_run"]
+        previo = salida.get(ident - 1) if ctx["sigue_a_previo"] else None
+        mejor, mejor_c, mejor_k = None, None, None
+        for k in range(CANDIDATOS * (3 if clave == "K" else 1)):
+            rr = random.Random(_semilla(ident, k))
+            ctx["rr"] = rr
+            if inicio != ident and inicio in elegido and k % 3 != 2:
+                # The run's later members start from the frame drawn for its first member.
+                rng = random.Random(_semilla(inicio, elegido[inicio]))
+            else:
+                rng = rr
+            if previo is not None:
+                base = sin_canones(previo) if previo.cuenta("N") else previo.copia(ident)
+                base.id = ident
+                b = recortar(variar(base, rr, ctx["talla"], clave, not 11 <= ident <= 37), ctx["talla"])
+            else:
+                b = fam["rutina"](ident, rng, ctx)
+            if ctx["sin_monedas"] and b.cuenta("M"):
+                b = _sin_monedas(b)
+            if ident in obj.SIN_CANONES and b.cuenta("N"):
+                b = sin_canones(b)
+            if not validar(b, ctx):
+                continue
+            c = coste(acum_libres, cifras(b), rest, (n + 1) / len(libres), ctx["talla"], b)
+            if mejor is None or c < mejor_c:
+                mejor, mejor_c, mejor_k = b, c, k
+        if mejor is None:
+            raise SystemExit(f"no valid layout for chunk {ident}")
+        salida[ident] = mejor
+        elegido[ident] = mejor_k
+        for k, v in cifras(mejor).items():
+            acum_libres[k] = acum_libres.get(k, 0) + v
     return salida
 
 
@@ -1053,13 +1151,15 @@ def espejo_231(b232):
             continue
         else:
             b.poner(t, dx, y, w, forzar=True)
-    saltos = {}
-    for t, dx, y, w in b232.items:
-        if t == "J":
-            saltos.setdefault(y, []).append(dx)
-    for y, xs in saltos.items():
-        xs.sort()
-        b.fila("P", xs[0], y, len(xs))
+    saltos = sorted((y, dx) for t, dx, y, w in b232.items if t == "J")
+    while saltos:
+        y, x0 = saltos.pop(0)
+        w = 1
+        while saltos and saltos[0] == (y, x0 + 16 * w):
+            saltos.pop(0)
+            w += 1
+        if not b.fila("P", x0, y, w):
+            raise SystemExit("231 cannot mirror 232")
     return b
 
 

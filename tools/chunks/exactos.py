@@ -61,6 +61,8 @@ def casi_exactos():
     e[294] = _b(294, [("T", 32, 288), ("P", 32, 272, 9), ("P", 32, 192, 9), ("P", 32, 112, 9)]
                 + canones_y_picos(272) + canones_y_picos(112)
                 + [("M", dx, y) for y in (144, 160, 176) for dx in range(32, 161, 16)])
+    e[295] = _b(295, [("T", 32, 288), ("P", 32, 272, 9), ("P", 32, 192, 9), ("P", 32, 112, 9)]
+                + canones_y_picos(272) + canones_y_picos(112) + [("C", 32, 160), ("C", 96, 160)])
     # The spike box: a roof of five spikes and two walls of two enclose seven diamonds on the floor.
     e[39] = _b(39, [("P", 16, 160, 11), ("P", 16, 208, 11), ("P", 16, 256, 11)]
                + [("M", dx, y) for y in (144, 192, 240) for dx in range(16, 177, 16)]
@@ -82,16 +84,12 @@ def foso_diamantes():
 
 
 def a_mano():
-    """Single designs drawn by hand in full: 170, the richest chunk (score 220)."""
+    """Single designs drawn by hand in full: 170, the richest chunk (22 diamonds, score 220)."""
     e = {}
     diamantes = ([("D", 80, 64)] * 10 + [("D", 80, 80)] * 2
-                 + [("D", 64, 64), ("D", 96, 64), ("D", 112, 64), ("D", 64, 80), ("D", 96, 80), ("D", 112, 80)])
+                 + [("D", dx, y) for y in (64, 80) for dx in (64, 96, 112, 128)] + [("D", 96, 48), ("D", 112, 48)])
     e[170] = _b(170, [("P", 48, 96, 6)] + diamantes
-                + [("P", 16, 176, 11), ("P", 16, 256, 11)]
-                + [("M", dx, y) for y in (224, 240) for dx in range(16, 177, 16)]
-                + [("M", dx, 160) for dx in range(16, 177, 16)]
-                + [("M", dx, 144) for dx in range(48, 145, 16)]
-                + [("R", 176, 128), ("T", 16, 288)])
+                + [("P", 16, 176, 11), ("P", 16, 256, 11), ("R", 176, 224), ("T", 16, 288)])
     return e
 
 

@@ -8,7 +8,7 @@ SIN_PELIGRO = {3, 11, 12, 26, 31, 32, 35, 38, 42, 45, 46, 47, 50, 77, 78, 161, 1
                251, 256, 301, 309, 310, 313}
 SOLO_MONEDAS = {46, 50, 78, 161, 162, 240}
 # Diamonds per chunk. The stacks of 15, 20, 57 and 170 are drawn by hand in `A_MANO`.
-DIAMANTES = {15: 11, 20: 4, 39: 7, 57: 6, 170: 18, 62: 4, 97: 4, 123: 3, 146: 3,
+DIAMANTES = {15: 11, 20: 4, 39: 7, 57: 6, 170: 22, 62: 3, 97: 3, 123: 2, 146: 2,
              197: 15, 198: 15, 199: 15, 200: 15, 245: 6, 246: 6, 250: 6,
              276: 7, 277: 7, 278: 7, 303: 11}
 # Chunks that hold no coin (besides those fixed without coins).
@@ -45,7 +45,7 @@ TOTAL = {"S": 5114, "V": 3563, "K": 1368, "L": 429}
 MAXIMO = {"S": 72, "V": 81, "K": 82, "L": 65}
 
 PERFIL = {
-    "S": dict(cofre=0.2, cofres_n=(1, 2, 2, 3, 4), cactus_suelo=0.22, cactus_plat=0.15, vertical=0.28,
+    "S": dict(cofre=0.2, cofres_n=(1, 2, 2, 3, 4), cactus_suelo=0.3, cactus_plat=0.25, vertical=0.28,
               vertical_n=(1, 1, 2, 2, 3), misil=0.35, misil_n=(1, 1, 1, 2, 2, 3), picos=0.1,
               picos_n=(1, 2, 3), salto=0.3, niveles=(1, 2, 3, 4)),
     "V": dict(cofre=0.1, cofres_n=(1, 2), cactus_suelo=0.0, cactus_plat=0.05, vertical=0.2, vertical_n=(1, 2),
@@ -67,7 +67,7 @@ RUNS_V = [
     ((232,), "cuatro_y_saltos"), ((234,), "suelto"), ((235, 236), "cinco_y_saltos"),
     ((237, 238, 239), "chevrones"), ((240,), "suelto"), ((241,), "rejilla"),
     ((242, 243, 244), "saltos_misiles"), ((245, 246), "columna_diamantes"), ((247, 248), "catorce_cofres"),
-    ((249, 250), "llenas_filas"), ((251,), "suelto"),
+    ((249, 250), "llenas_filas"), ((251,), "cofres_escalonados"),
 ]
 RUNS_K = [
     ((253, 254), "cuatro_niveles"), ((255,), "un_nivel"), ((256, 257, 258), "siete_y_llenas"),
@@ -76,6 +76,11 @@ RUNS_K = [
     ((286, 287, 288, 289, 290, 291), "columna_frente"), ((295, 296, 297, 298, 299, 300), "columna_frente"),
 ]
 RUNS_L = [((307, 308),), ((309, 310),), ((313, 314),)]
+
+# Cannon stacks without a cannon.
+SIN_CANONES = {256, 279, 280, 281, 282, 283, 284, 285, 287, 289, 292, 296, 297, 299}
+# Sizes fixed by the design for authored chunks.
+TALLA_FIJA = {283: 82, 222: 74}
 
 PISO_CACTUS_V = set(range(202, 251)) - {240, 245, 246} | {174, 175, 176, 189, 190, 191}
 PISO_CACTUS_K = set(range(274, 301)) | {262}
@@ -100,6 +105,8 @@ def metas(fam):
         m["c" + t] = con.get(t, 0)
     for w, n in ANCHOS[clave].items():
         m["w%d" % w] = n
+    if clave == "S":
+        m["cactus16"] = 34
     return m
 
 
@@ -110,19 +117,28 @@ def tallas(fam, libres, fijos, semilla):
     for i, b in fijos.items():
         if fam["desde"] <= i <= fam["hasta"]:
             hist[min(8, len(b.items) // 10)] -= 1
+    forzadas = {i: t for i, t in TALLA_FIJA.items() if i in libres}
+    for t in forzadas.values():
+        hist[min(8, t // 10)] -= 1
+    libres = [i for i in libres if i not in forzadas]
     rng = random.Random(semilla + fam["desde"])
     tam = []
     for k, n in enumerate(hist):
         lo, hi = (k * 10, k * 10 + 9) if k < 8 else (80, MAXIMO[clave])
-        lo = max(lo, 1)
-        if k == 7 and MAXIMO[clave] < 79:
-            hi = MAXIMO[clave]
+        lo = max(lo, 2)
+        if k == 7:
+            hi = min(hi, MAXIMO[clave], 73)
         for _ in range(max(0, n)):
             tam.append(rng.randint(lo, hi))
     while len(tam) < len(libres):
         tam.append(30)
     tam = tam[: len(libres)]
+    # The family's largest chunk, unless a fixed one already is.
+    if tam and max(len(b.items) for i, b in fijos.items() if fam["desde"] <= i <= fam["hasta"]) < MAXIMO[clave] \
+            and max(forzadas.values(), default=0) < MAXIMO[clave]:
+        tam[tam.index(max(tam))] = MAXIMO[clave]
     objetivo = TOTAL[clave] - sum(len(b.items) for i, b in fijos.items() if fam["desde"] <= i <= fam["hasta"])
+    objetivo -= sum(forzadas.values())
     # Nudge sizes within their bins until the family total is met.
     for _ in range(5000):
         d = objetivo - sum(tam)
@@ -130,32 +146,36 @@ def tallas(fam, libres, fijos, semilla):
             break
         j = rng.randrange(len(tam))
         k = min(8, tam[j] // 10)
-        lo, hi = (max(1, k * 10), k * 10 + 9) if k < 8 else (80, MAXIMO[clave])
+        lo, hi = (max(2, k * 10), k * 10 + 9) if k < 8 else (80, MAXIMO[clave])
         nuevo = tam[j] + (1 if d > 0 else -1)
-        if lo <= nuevo <= min(hi, MAXIMO[clave]):
+        if tam[j] != MAXIMO[clave] and lo <= nuevo <= min(hi, MAXIMO[clave] - 1):
             tam[j] = nuevo
     tam.sort()
     # Coin-free chunks take the smallest sizes; the rest are dealt so that the runs get neighbouring
     # sizes and the chunks with more fixed structure get the larger ones.
     asignado = {}
-    sin = [i for i in libres if not tiene_monedas(clave, i)]
-    con = [i for i in libres if tiene_monedas(clave, i)]
-    for i in sin:
-        asignado[i] = tam.pop(0)
-    orden = sorted(con, key=lambda i: (_peso_estructura(i), i))
     if clave == "S":
+        sin = [i for i in libres if not tiene_monedas(clave, i)]
+        for i in sin:
+            asignado[i] = tam.pop(0)
+        orden = [i for i in libres if tiene_monedas(clave, i)]
         rng.shuffle(orden)
+    else:
+        orden = sorted(libres, key=lambda i: (_peso_estructura(i), i))
     for i, t in zip(orden, tam):
         asignado[i] = t
+    asignado.update(forzadas)
     return asignado
 
 
-# Rough structure sizes of the runs' frames, so larger frames get larger targets.
-_GRANDES = {197: 90, 198: 90, 199: 95, 200: 90, 222: 96, 221: 80, 220: 78, 223: 78, 224: 80, 226: 99,
-            249: 70, 250: 70, 232: 60, 213: 60, 214: 60, 283: 99, 182: 65, 183: 65, 184: 65, 185: 65,
-            186: 65, 187: 70, 188: 70, 174: 60, 175: 60, 176: 62, 192: 55, 193: 55, 194: 55, 215: 60,
-            216: 60, 217: 60, 228: 55, 229: 55, 237: 45, 238: 45, 239: 45, 256: 60, 257: 50, 258: 50,
-            305: 40, 307: 65, 308: 62, 315: 55, 302: 30, 312: 35, 313: 40, 314: 38, 303: 45}
+# Rough sizes of the runs' frames, so that the chunks with more fixed structure get the larger targets.
+_GRANDES = {197: 90, 198: 90, 199: 95, 200: 90, 222: 96, 221: 50, 220: 50, 223: 50, 224: 52, 226: 99,
+            249: 70, 250: 70, 231: 60, 232: 60, 233: 60, 213: 60, 214: 60, 283: 99, 182: 55, 183: 55, 184: 55, 185: 58,
+            186: 58, 187: 62, 188: 62, 174: 34, 175: 34, 176: 36, 192: 50, 193: 50, 194: 50, 215: 55,
+            216: 55, 217: 55, 228: 56, 229: 56, 237: 45, 238: 45, 239: 45, 256: 60, 257: 50, 258: 50,
+            305: 40, 307: 65, 308: 62, 315: 55, 302: 30, 312: 35, 313: 40, 314: 38, 303: 45,
+            177: 1, 178: 2, 219: 18, 241: 12, 245: 12, 246: 28, 247: 47, 248: 17, 251: 30, 230: 5, 234: 18,
+            253: 12, 254: 14, 259: 12, 264: 1, 265: 4, 296: 7, 297: 10, 298: 12, 300: 16}
 
 
 def _peso_estructura(i):
@@ -174,7 +194,7 @@ def tiene_monedas(clave, i):
 
 # 26 single designs without coins; 1, 7, 33, 34, 35 and 36 are among them.
 SIN_MONEDAS_S = {1, 7, 33, 34, 35, 36, 5, 9, 14, 19, 23, 29, 41, 53, 64, 71, 84, 92, 101, 109, 117, 126,
-                 139, 148, 156, 167}
+                 139, 148, 156, 170}
 
 
 def contexto(fam, ident, talla):
