@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/juego.h"
+#include "run/control_juego.h"
 #include "runtime/dialogs.h"
 #include "runtime/dialogs_sdl.h"
 #include "runtime/gl_graphics.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     if (rt::DesktopDialogs* d = game.dialogos_de_escritorio(); d && window)
         rt::dialogs_use_sdl_text_input(*d);
     game.arrancar();
+    // The boot room has run its start-up: begin the run as a start button would.
+    if (opt.start_level > 0) juego::comenzar_partida(game, opt.start_level);
     if (opt.room_test) {
         engine.add_room(rt::room_test(
             {"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda", "spr_particula_accion_exitosa"}));

@@ -3,6 +3,8 @@
 #include "core/juego.h"
 #include "core/primera_partida.h"
 #include "online/pantallas_bloqueo.h"
+#include "run/control_juego.h"
+#include "run/nivel_1.h"
 
 namespace juego {
 
@@ -42,8 +44,8 @@ void registrar_salas(rt::Engine& engine) {
     historia.place_instances = [](rt::Engine& e) { e.create<Historia>(0, 0, 0); };
     engine.add_room(historia);
 
-    engine.add_room(sala("rm_nivel_1"));            // tutorial level: filled by step 7, the run controller
-    engine.add_room(sala("rm_nivel_procedural"));   // generated levels: filled by step 7, the run controller
+    engine.add_room(sala_de_nivel("rm_nivel_1", colocar_nivel_1));  // the tutorial, laid out by hand
+    engine.add_room(sala_de_nivel("rm_nivel_procedural"));            // the controller lays the level out
     engine.add_room(sala("rm_menu_principal"));     // main menu: filled by the main-menu step
     engine.add_room(sala("rm_partida_terminada"));  // leaderboard: filled by the leaderboard step
     engine.add_room(sala("rm_creditos"));           // credits: filled by the credits step
