@@ -45,8 +45,8 @@ void Adverts::set_test_device(bool on) {
 
 void Adverts::set_targeting(const AdvertTargeting& t) {
     targeting_ = t;
-    call("targeting child_directed=" + std::to_string(t.child_directed) +
-         " under_age=" + std::to_string(t.under_age_of_consent) + " max_rating=" + std::to_string(t.max_content_rating));
+    call("targeting child_directed=" + std::to_string(t.child_directed) + " under_age=" +
+         std::to_string(t.under_age_of_consent) + " max_rating=" + std::to_string(t.max_content_rating));
 }
 
 int64_t Adverts::initialise() {
@@ -58,17 +58,30 @@ int64_t Adverts::initialise() {
 int64_t Adverts::request_consent_info(int mode) {
     int64_t id = call("consent_info mode=" + std::to_string(mode));
     int status = consent_after_request(mode);
-    emit(consent_request_fails() ? advert_event::kConsentInfoUpdateFailed : advert_event::kConsentInfoUpdated, id);
+    emit(consent_request_fails() ? advert_event::kConsentInfoUpdateFailed : advert_event::kConsentInfoUpdated,
+         id);
     timed_.back().event.set("status", int64_t(status));
     return id;
 }
 
-int64_t Adverts::load_consent_form() { return load(AdvertFormat::ConsentForm, kSlotConsentForm, "load_consent_form"); }
-int64_t Adverts::show_consent_form() { return show(AdvertFormat::ConsentForm, kSlotConsentForm, "show_consent_form"); }
-int64_t Adverts::load_interstitial() { return load(AdvertFormat::Interstitial, kSlotInterstitial, "load_interstitial"); }
-int64_t Adverts::show_interstitial() { return show(AdvertFormat::Interstitial, kSlotInterstitial, "show_interstitial"); }
-int64_t Adverts::load_rewarded() { return load(AdvertFormat::Rewarded, kSlotRewarded, "load_rewarded"); }
-int64_t Adverts::show_rewarded() { return show(AdvertFormat::Rewarded, kSlotRewarded, "show_rewarded"); }
+int64_t Adverts::load_consent_form() {
+    return load(AdvertFormat::ConsentForm, kSlotConsentForm, "load_consent_form");
+}
+int64_t Adverts::show_consent_form() {
+    return show(AdvertFormat::ConsentForm, kSlotConsentForm, "show_consent_form");
+}
+int64_t Adverts::load_interstitial() {
+    return load(AdvertFormat::Interstitial, kSlotInterstitial, "load_interstitial");
+}
+int64_t Adverts::show_interstitial() {
+    return show(AdvertFormat::Interstitial, kSlotInterstitial, "show_interstitial");
+}
+int64_t Adverts::load_rewarded() {
+    return load(AdvertFormat::Rewarded, kSlotRewarded, "load_rewarded");
+}
+int64_t Adverts::show_rewarded() {
+    return show(AdvertFormat::Rewarded, kSlotRewarded, "show_rewarded");
+}
 
 int64_t Adverts::create_banner(int size_kind, bool bottom) {
     int64_t id = call("banner " + std::to_string(size_kind) + (bottom ? " bottom" : " top"));
@@ -76,8 +89,10 @@ int64_t Adverts::create_banner(int size_kind, bool bottom) {
     emit(o.ok ? advert_event::kBannerLoaded : advert_event::kBannerLoadFailed, id, o.delay);
     Timed& t = timed_.back();
     t.event.set("size", int64_t(size_kind));
-    if (o.ok) t.banner = true;
-    else t.event.set("error", "no banner to show");
+    if (o.ok)
+        t.banner = true;
+    else
+        t.event.set("error", "no banner to show");
     return id;
 }
 
@@ -85,10 +100,12 @@ int64_t Adverts::load(AdvertFormat f, int slot, std::string_view name) {
     int64_t id = call(std::string(name));
     LoadOutcome o = next_load(f);
     using namespace advert_event;
-    std::string_view ok = f == AdvertFormat::Rewarded ? kRewardedLoaded
-                          : f == AdvertFormat::Interstitial ? kInterstitialLoaded : kConsentFormLoaded;
-    std::string_view failed = f == AdvertFormat::Rewarded ? kRewardedLoadFailed
-                              : f == AdvertFormat::Interstitial ? kInterstitialLoadFailed : kConsentFormLoadFailed;
+    std::string_view ok = f == AdvertFormat::Rewarded       ? kRewardedLoaded
+                          : f == AdvertFormat::Interstitial ? kInterstitialLoaded
+                                                            : kConsentFormLoaded;
+    std::string_view failed = f == AdvertFormat::Rewarded       ? kRewardedLoadFailed
+                              : f == AdvertFormat::Interstitial ? kInterstitialLoadFailed
+                                                                : kConsentFormLoadFailed;
     emit(o.ok ? ok : failed, id, o.delay, o.ok ? slot : -1);
     if (!o.ok) timed_.back().event.set("error", "no fill");
     return id;
@@ -97,8 +114,9 @@ int64_t Adverts::load(AdvertFormat f, int slot, std::string_view name) {
 int64_t Adverts::show(AdvertFormat f, int slot, std::string_view name) {
     int64_t id = call(std::string(name));
     using namespace advert_event;
-    std::string_view failed = f == AdvertFormat::Rewarded ? kRewardedShowFailed
-                              : f == AdvertFormat::Interstitial ? kInterstitialShowFailed : kConsentFormShowFailed;
+    std::string_view failed = f == AdvertFormat::Rewarded       ? kRewardedShowFailed
+                              : f == AdvertFormat::Interstitial ? kInterstitialShowFailed
+                                                                : kConsentFormShowFailed;
     const char* why = showing_ ? "another advert is on screen" : !loaded_[slot] ? "nothing loaded" : nullptr;
     if (!why && show_fails(f)) why = "the advert could not be shown";
     if (why) {
@@ -161,7 +179,9 @@ void Adverts::pump(Engine& engine) {
 
 // ---------------------------------------------------------------- fake
 
-void FakeAdverts::script_load(AdvertFormat f, bool ok, uint64_t delay) { loads_.push_back({f, {ok, delay}}); }
+void FakeAdverts::script_load(AdvertFormat f, bool ok, uint64_t delay) {
+    loads_.push_back({f, {ok, delay}});
+}
 
 void FakeAdverts::script_show(ShowOutcome outcome, uint64_t frames_on_screen) {
     shows_.push_back({outcome, std::max<uint64_t>(1, frames_on_screen)});
@@ -169,7 +189,8 @@ void FakeAdverts::script_show(ShowOutcome outcome, uint64_t frames_on_screen) {
 
 Adverts::LoadOutcome FakeAdverts::next_load(AdvertFormat f) {
     if (f == AdvertFormat::ConsentForm && std::exchange(form_load_fails_, false)) return {false, 1};
-    auto it = std::find_if(loads_.begin(), loads_.end(), [&](const ScriptedLoad& s) { return s.format == f; });
+    auto it =
+        std::find_if(loads_.begin(), loads_.end(), [&](const ScriptedLoad& s) { return s.format == f; });
     if (it == loads_.end()) return {true, load_delay_};
     LoadOutcome o = it->outcome;
     loads_.erase(it);

@@ -101,7 +101,7 @@ enum class AdvertFormat { Interstitial, Rewarded, Banner, ConsentForm };
 double banner_height(int size_kind);
 
 class Adverts {
-public:
+  public:
     virtual ~Adverts() = default;
 
     void set_test_device(bool on);
@@ -134,7 +134,7 @@ public:
     // Every call made, one line each ("load_rewarded 7", "banner 6 bottom 2", ...).
     const std::vector<std::string>& calls() const { return calls_; }
 
-protected:
+  protected:
     struct LoadOutcome {
         bool ok = true;
         uint64_t delay = 1;  // frames after the call's frame
@@ -164,7 +164,7 @@ protected:
     const std::optional<Showing>& showing() const { return showing_; }
     const std::optional<int>& banner() const { return banner_; }
 
-private:
+  private:
     struct Timed {
         uint64_t frame;
         AsyncEvent event;
@@ -189,7 +189,7 @@ private:
 };
 
 class DesktopAdverts final : public Adverts, public ScreenOverlay {
-public:
+  public:
     // storage keeps the consent answer between runs (nullptr: consent is asked at every start).
     explicit DesktopAdverts(Storage* storage = nullptr);
     void set_log(DebugLog* log) { log_ = log; }
@@ -207,7 +207,7 @@ public:
     static constexpr overlay_ui::Rect kCloseBox{900, 60, 1040, 200};
     static constexpr overlay_ui::Rect kAcceptBox{240, 1300, 840, 1460};
 
-private:
+  private:
     LoadOutcome next_load(AdvertFormat f) override;
     int consent_after_request(int mode) override;
     void consent_given() override;
@@ -220,7 +220,7 @@ private:
 };
 
 class FakeAdverts final : public Adverts {
-public:
+  public:
     enum class ShowOutcome { Completed, DismissedEarly, Fails };
 
     // Loads of every format succeed after this many frames unless scripted otherwise.
@@ -241,7 +241,7 @@ public:
         consent_fails_ = request_fails;
     }
 
-private:
+  private:
     LoadOutcome next_load(AdvertFormat f) override;
     bool show_fails(AdvertFormat f) override;
     void show_started(const Showing& s) override;

@@ -40,7 +40,9 @@ void DesktopAdverts::note(std::string_view line) {
     if (log_) log_->write("adverts: " + std::string(line));
 }
 
-void DesktopAdverts::on_pump(Engine& engine) { fps_ = engine.room_speed() > 0 ? engine.room_speed() : 60; }
+void DesktopAdverts::on_pump(Engine& engine) {
+    fps_ = engine.room_speed() > 0 ? engine.room_speed() : 60;
+}
 
 int DesktopAdverts::countdown_frames() const {
     if (!showing() || showing()->format != AdvertFormat::Rewarded) return 0;
@@ -55,7 +57,8 @@ void DesktopAdverts::touch_up(double x, double y) {
         if (kAcceptBox.contains(x, y)) close_showing(true);
         return;
     }
-    if (kCloseBox.contains(x, y)) close_showing(showing()->format == AdvertFormat::Rewarded && countdown_frames() == 0);
+    if (kCloseBox.contains(x, y))
+        close_showing(showing()->format == AdvertFormat::Rewarded && countdown_frames() == 0);
 }
 
 void DesktopAdverts::draw(Graphics& g) {
@@ -70,8 +73,8 @@ void DesktopAdverts::draw(Graphics& g) {
     switch (showing()->format) {
         case AdvertFormat::ConsentForm:
             text(g, font_, 540, 700, "Advert consent", kWhite, 2);
-            text(g, font_, 540, 900, "This game shows adverts. Accept to let it use the advert service.", kWhite,
-                 1.3, 900);
+            text(g, font_, 540, 900, "This game shows adverts. Accept to let it use the advert service.",
+                 kWhite, 1.3, 900);
             button(g, font_, kAcceptBox, "Accept", kGold, kBlack);
             return;
         case AdvertFormat::Interstitial:

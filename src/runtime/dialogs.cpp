@@ -6,7 +6,8 @@
 namespace rt {
 
 namespace {
-constexpr int kWhite = 16777215, kBlack = 0, kLightGrey = 15132390, kGrey = 8421504, kPanel = 4210752, kGold = 3462399;
+constexpr int kWhite = 16777215, kBlack = 0, kLightGrey = 15132390, kGrey = 8421504, kPanel = 4210752,
+              kGold = 3462399;
 
 // The longest start of s that fits in max bytes without cutting a character in two.
 std::string utf8_prefix(const std::string& s, size_t max) {
@@ -110,8 +111,10 @@ void DesktopDialogs::touch_up(double x, double y) {
         return;
     }
     if (!text_input()) return;
-    if (kOkBox.contains(x, y)) answer(edit_);
-    else if (kCancelBox.contains(x, y)) cancel();
+    if (kOkBox.contains(x, y))
+        answer(edit_);
+    else if (kCancelBox.contains(x, y))
+        cancel();
 }
 
 void DesktopDialogs::draw(Graphics& g) {
@@ -130,8 +133,8 @@ void DesktopDialogs::draw(Graphics& g) {
     text(g, font_, 540, 860, r.message, kLightGrey, 1.1, 840);
     fill(g, kFieldBox, kWhite);
     bool empty = edit_.empty();
-    text(g, font_, 540, (kFieldBox.y1 + kFieldBox.y2) / 2, empty ? r.hint : edit_ + "|", empty ? kGrey : kBlack, 1.3,
-         kFieldBox.x2 - kFieldBox.x1 - 20);
+    text(g, font_, 540, (kFieldBox.y1 + kFieldBox.y2) / 2, empty ? r.hint : edit_ + "|",
+         empty ? kGrey : kBlack, 1.3, kFieldBox.x2 - kFieldBox.x1 - 20);
     button(g, font_, kCancelBox, r.cancel_label, kLightGrey, kBlack);
     button(g, font_, kOkBox, r.ok_label, kGold, kBlack);
 }

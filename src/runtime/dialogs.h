@@ -43,7 +43,7 @@ struct MessageBox {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     void open_text_input(TextInputRequest request);
@@ -64,11 +64,11 @@ public:
     const std::vector<TextInputRequest>& opened() const { return opened_; }
     const std::vector<MessageBox>& messages_shown() const { return messages_shown_; }
 
-protected:
+  protected:
     // A dialog has come on screen (the first of the queue changed).
     virtual void dialog_changed() {}
 
-private:
+  private:
     std::deque<TextInputRequest> waiting_;
     std::deque<MessageBox> messages_;
     std::vector<TextInputRequest> opened_;
@@ -79,7 +79,7 @@ private:
 class FakeDialogs final : public Dialogs {};
 
 class DesktopDialogs final : public Dialogs, public ScreenOverlay {
-public:
+  public:
     // Longest text the field takes, in bytes.
     static constexpr size_t kMaxBytes = 255;
 
@@ -102,7 +102,7 @@ public:
     static constexpr overlay_ui::Rect kCancelBox{120, 1200, 520, 1340};
     static constexpr overlay_ui::Rect kMessageButton{340, 1150, 740, 1290};
 
-private:
+  private:
     void dialog_changed() override;
     std::string edit_;
     void (*switch_)(bool) = nullptr;

@@ -15,20 +15,29 @@ bool dialogs_handle_sdl_event(DesktopDialogs& dialogs, const SDL_Event& event) {
     }
     if (event.type != SDL_KEYDOWN) return event.type == SDL_KEYUP;
     switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE: dialogs.backspace(); break;
+        case SDLK_BACKSPACE:
+            dialogs.backspace();
+            break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: dialogs.confirm(); break;
+        case SDLK_KP_ENTER:
+            dialogs.confirm();
+            break;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: dialogs.dismiss(); break;
-        default: break;
+        case SDLK_AC_BACK:
+            dialogs.dismiss();
+            break;
+        default:
+            break;
     }
     return true;
 }
 
 void dialogs_use_sdl_text_input(DesktopDialogs& dialogs) {
     dialogs.set_text_input_switch([](bool on) {
-        if (on) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     });
 }
 

@@ -1,8 +1,9 @@
 // The fake transport and the reply event shared by both clients.
+#include "runtime/http.h"
+
 #include <algorithm>
 
 #include "runtime/engine.h"
-#include "runtime/http.h"
 
 namespace rt {
 

@@ -33,7 +33,7 @@ namespace rt {
 class Engine;
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     // Starts a form post of body to url and returns its request id.
     virtual int64_t post(std::string_view url, std::string_view body) = 0;
@@ -56,7 +56,7 @@ struct HttpOptions {
 };
 
 class CurlHttpClient final : public HttpClient {
-public:
+  public:
     explicit CurlHttpClient(HttpOptions options = {});
     ~CurlHttpClient() override;  // abandons requests still under way: they get no event
     CurlHttpClient(const CurlHttpClient&) = delete;
@@ -66,7 +66,7 @@ public:
     bool is_online() override;
     void pump(Engine& engine) override;
 
-private:
+  private:
     struct Worker;
     std::unique_ptr<Worker> worker_;
     HttpOptions options_;
@@ -77,7 +77,7 @@ private:
 };
 
 class FakeHttpClient final : public HttpClient {
-public:
+  public:
     struct Sent {
         int64_t id;
         std::string url, body;
@@ -103,7 +103,7 @@ public:
     // Requests that have had their one reply.
     bool answered(int64_t id) const;
 
-private:
+  private:
     struct Due {
         int64_t id;
         int status;

@@ -92,7 +92,8 @@ struct CurlHttpClient::Worker {
         if (code == CURLE_OK) {
             ev = http_reply_event(r.id, 0, std::move(r.reply));
         } else {
-            std::string why = r.too_large ? "reply too large" : (r.error[0] ? r.error : curl_easy_strerror(code));
+            std::string why =
+                r.too_large ? "reply too large" : (r.error[0] ? r.error : curl_easy_strerror(code));
             ev = http_reply_event(r.id, -1, "", why);
         }
         std::lock_guard lock(mutex);

@@ -12,9 +12,12 @@ namespace rt {
 
 std::string_view permission_name(PushPermission p) {
     switch (p) {
-        case PushPermission::Authorised: return "authorised";
-        case PushPermission::Denied: return "denied";
-        default: return "not_determined";
+        case PushPermission::Authorised:
+            return "authorised";
+        case PushPermission::Denied:
+            return "denied";
+        default:
+            return "not_determined";
     }
 }
 
@@ -42,7 +45,9 @@ void Push::request_permission() {
     post_permission();
 }
 
-void Push::report_permission() { post_permission(); }
+void Push::report_permission() {
+    post_permission();
+}
 
 void Push::post_permission() {
     AsyncEvent e;
@@ -68,7 +73,8 @@ DesktopPush::DesktopPush(Storage* storage) : Push(PushPermission::NotDetermined)
     auto b = storage_->load(kFile);
     if (!b) return;
     std::string text(b->head().begin(), b->head().end());
-    if (text.find("\npermission authorised\n") != std::string::npos) set_permission(PushPermission::Authorised);
+    if (text.find("\npermission authorised\n") != std::string::npos)
+        set_permission(PushPermission::Authorised);
     if (text.find("\npermission denied\n") != std::string::npos) set_permission(PushPermission::Denied);
 }
 
@@ -83,7 +89,8 @@ void DesktopPush::changed(std::string_view what) {
                 " text=" + p.notification.text + " data=" + p.notification.data + "\n";
     }
     ByteBuffer b(std::vector<uint8_t>(text.begin(), text.end()), text.size());
-    if (!storage_->save(kFile, b) && log_) log_->write("push: cannot write " + std::string(kFile) + ": " + storage_->last_error());
+    if (!storage_->save(kFile, b) && log_)
+        log_->write("push: cannot write " + std::string(kFile) + ": " + storage_->last_error());
 }
 
 }  // namespace rt

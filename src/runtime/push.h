@@ -41,7 +41,7 @@ struct LocalNotification {
 };
 
 class Push {
-public:
+  public:
     virtual ~Push() = default;
     void subscribe_topic(std::string_view topic);
     void schedule_local(LocalNotification n);
@@ -61,14 +61,14 @@ public:
     };
     const std::map<std::string, Pending>& pending() const { return pending_; }
 
-protected:
+  protected:
     explicit Push(PushPermission initial) : permission_(initial) {}
     virtual PushPermission answer_request() = 0;
     virtual int64_t now_seconds() const;
     virtual void changed(std::string_view /*what*/) {}
     void set_permission(PushPermission p) { permission_ = p; }
 
-private:
+  private:
     void post_permission();
     std::vector<std::string> topics_;
     std::map<std::string, Pending> pending_;
@@ -78,13 +78,13 @@ private:
 };
 
 class DesktopPush final : public Push {
-public:
+  public:
     // storage: the data folder that gets "notifications.txt" (nullptr: the debug log only).
     explicit DesktopPush(Storage* storage = nullptr);
     void set_log(DebugLog* log) { log_ = log; }
     static constexpr const char* kFile = "notifications.txt";
 
-private:
+  private:
     PushPermission answer_request() override { return PushPermission::Authorised; }
     void changed(std::string_view what) override;
     Storage* storage_;
@@ -92,14 +92,14 @@ private:
 };
 
 class FakePush final : public Push {
-public:
+  public:
     explicit FakePush(PushPermission initial = PushPermission::NotDetermined) : Push(initial) {}
     void set_answer(PushPermission answer) { answer_ = answer; }
     void set_now(int64_t seconds) { now_ = seconds; }
     // Every call made, one line each ("subscribe morvelantia", "schedule play_again 86400", ...).
     const std::vector<std::string>& calls() const { return calls_; }
 
-private:
+  private:
     PushPermission answer_request() override { return answer_; }
     int64_t now_seconds() const override { return now_; }
     void changed(std::string_view what) override { calls_.emplace_back(what); }

@@ -25,13 +25,17 @@ std::string host_of(std::string_view url) {
     rest = rest.substr(0, rest.find_first_of("/?#"));
     if (size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
     std::string host;
-    if (!rest.empty() && rest[0] == '[') host = std::string(rest.substr(1, rest.find(']') - 1));
-    else host = std::string(rest.substr(0, rest.find(':')));
+    if (!rest.empty() && rest[0] == '[')
+        host = std::string(rest.substr(1, rest.find(']') - 1));
+    else
+        host = std::string(rest.substr(0, rest.find(':')));
     for (char& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
     return host;
 }
 
-bool local_host(const std::string& h) { return h == "127.0.0.1" || h == "::1" || h == "localhost"; }
+bool local_host(const std::string& h) {
+    return h == "127.0.0.1" || h == "::1" || h == "localhost";
+}
 
 // Why an address is refused, or nullopt.
 std::optional<std::string> check_server(const std::string& url) {
@@ -64,7 +68,9 @@ std::string GameSettings::endpoint_base(std::string_view subdomain) const {
     return out;
 }
 
-bool GameSettings::server_is_local() const { return local_host(host_of(server)); }
+bool GameSettings::server_is_local() const {
+    return local_host(host_of(server));
+}
 
 std::string GameSettings::describe() const {
     return "settings: server " + server + (password.empty() ? ", no password set" : ", password set");
@@ -79,7 +85,8 @@ GameSettings load_game_settings(Storage& storage, DebugLog& log,
             size_t start = 0;
             for (int line_no = 1; start <= text.size(); ++line_no) {
                 size_t end = text.find('\n', start);
-                std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+                std::string_view line = std::string_view(text).substr(
+                    start, end == std::string::npos ? std::string::npos : end - start);
                 start = end == std::string::npos ? text.size() + 1 : end + 1;
                 // "#" starts a comment only at the start of a line: a password may hold one.
                 std::string l = trim(line);
@@ -88,13 +95,18 @@ GameSettings load_game_settings(Storage& storage, DebugLog& log,
                 std::string key = eq == std::string::npos ? l : trim(std::string_view(l).substr(0, eq));
                 std::string value = eq == std::string::npos ? "" : trim(std::string_view(l).substr(eq + 1));
                 std::string where = std::string(GameSettings::kFile) + " line " + std::to_string(line_no);
-                if (eq == std::string::npos) log.write("settings: " + where + " has no \"=\", ignored");
-                else if (key == "server") set_server(s, value, where, log);
-                else if (key == "password") s.password = value;
-                else log.write("settings: " + where + ": unknown key \"" + key + "\", ignored");
+                if (eq == std::string::npos)
+                    log.write("settings: " + where + " has no \"=\", ignored");
+                else if (key == "server")
+                    set_server(s, value, where, log);
+                else if (key == "password")
+                    s.password = value;
+                else
+                    log.write("settings: " + where + ": unknown key \"" + key + "\", ignored");
             }
         } else {
-            log.write("settings: cannot read " + std::string(GameSettings::kFile) + ": " + storage.last_error());
+            log.write("settings: cannot read " + std::string(GameSettings::kFile) + ": " +
+                      storage.last_error());
         }
     }
     if (const char* v = env("RUNNER_GAME_SERVER"); v && *v) set_server(s, v, "RUNNER_GAME_SERVER", log);
@@ -108,11 +120,14 @@ std::string form_body_for_log(std::string_view body) {
     size_t start = 0;
     while (start <= body.size()) {
         size_t amp = body.find('&', start);
-        std::string_view field = body.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+        std::string_view field =
+            body.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
         if (!out.empty() || start > 0) out += '&';
         size_t eq = field.find('=');
-        if (field.substr(0, eq) == "password") out += "password=";
-        else out += field;
+        if (field.substr(0, eq) == "password")
+            out += "password=";
+        else
+            out += field;
         if (amp == std::string_view::npos) break;
         start = amp + 1;
     }

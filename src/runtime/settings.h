@@ -47,10 +47,9 @@ struct GameSettings {
 // Reads the settings from the storage folder's file and the environment (getenv by default);
 // problems (unreadable file, bad line, refused address) go to the log, the settings keep what was
 // good.
-GameSettings load_game_settings(Storage& storage, DebugLog& log,
-                                const std::function<const char*(const char*)>& env = [](const char* k) {
-                                    return std::getenv(k);
-                                });
+GameSettings load_game_settings(
+    Storage& storage, DebugLog& log,
+    const std::function<const char*(const char*)>& env = [](const char* k) { return std::getenv(k); });
 
 // A form body as it may go to the log: the value of every "password" field left out.
 std::string form_body_for_log(std::string_view body);

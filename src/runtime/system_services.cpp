@@ -48,7 +48,9 @@ void SystemServices::add_web_view_close_button(std::string image) {
     close_button_ = web_view_open_;
 }
 
-void SystemServices::remove_web_view_close_button() { close_button_ = false; }
+void SystemServices::remove_web_view_close_button() {
+    close_button_ = false;
+}
 
 void SystemServices::remove_web_view() {
     close_button_ = false;
@@ -95,7 +97,9 @@ void SystemServices::pump(Engine& engine) {
 namespace {
 constexpr int kWhite = 16777215, kBlack = 0, kPanel = 4210752, kLightGrey = 15132390;
 
-bool web_address(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
+bool web_address(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
 }  // namespace
 
 DesktopSystemServices::DesktopSystemServices(Vibrator* vibrator, bool launch_browser)
@@ -120,13 +124,17 @@ void DesktopSystemServices::launch(const std::string& url) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
-    else note("cannot start xdg-open for " + url);
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
+        children_.push_back(pid);
+    else
+        note("cannot start xdg-open for " + url);
 }
 
 void DesktopSystemServices::device_vibrate(int milliseconds) {
-    if (vibrator_ && vibrator_->available()) vibrator_->vibrate(milliseconds);
-    else note("vibrate " + std::to_string(milliseconds) + " ms");
+    if (vibrator_ && vibrator_->available())
+        vibrator_->vibrate(milliseconds);
+    else
+        note("vibrate " + std::to_string(milliseconds) + " ms");
 }
 
 void DesktopSystemServices::on_pump(Engine& engine) {

@@ -37,14 +37,14 @@ enum class OsKind { Android, IOS, Other };
 
 // A device that can vibrate.
 class Vibrator {
-public:
+  public:
     virtual ~Vibrator() = default;
     virtual bool available() = 0;
     virtual void vibrate(int milliseconds) = 0;
 };
 
 class SystemServices {
-public:
+  public:
     virtual ~SystemServices() = default;
 
     void toast(std::string text);
@@ -72,7 +72,7 @@ public:
     const std::vector<std::string>& shares() const { return shares_; }
     int review_prompts() const { return reviews_; }
 
-protected:
+  protected:
     // The player pressed the web view's close button.
     void press_close_button();
     virtual void note(std::string_view /*line*/) {}
@@ -80,7 +80,7 @@ protected:
     virtual void device_vibrate(int /*milliseconds*/) {}
     virtual void on_pump(Engine& /*engine*/) {}
 
-private:
+  private:
     void post_web_view(std::string_view event);
     std::vector<AsyncEvent> outgoing_;
     std::vector<std::string> toasts_, urls_, shares_;
@@ -91,7 +91,7 @@ private:
 };
 
 class DesktopSystemServices final : public SystemServices, public ScreenOverlay {
-public:
+  public:
     // vibrator: nullptr when the machine has none. launch_browser false keeps addresses in the
     // record only (headless runs).
     explicit DesktopSystemServices(Vibrator* vibrator = nullptr, bool launch_browser = true);
@@ -108,7 +108,7 @@ public:
 
     static constexpr overlay_ui::Rect kCloseBox{880, 80, 1040, 240};
 
-private:
+  private:
     void note(std::string_view line) override;
     void launch(const std::string& url) override;
     void device_vibrate(int milliseconds) override;
@@ -123,14 +123,14 @@ private:
 };
 
 class FakeSystemServices final : public SystemServices {
-public:
+  public:
     bool can_vibrate() override { return vibrates_; }
     OsKind os_kind() const override { return os_; }
     void set_can_vibrate(bool on) { vibrates_ = on; }
     void set_os_kind(OsKind k) { os_ = k; }
     void press_web_view_close() { press_close_button(); }
 
-private:
+  private:
     bool vibrates_ = true;
     OsKind os_ = OsKind::Other;
 };

@@ -9,7 +9,9 @@ ScreenOverlay* OverlayStack::top() const {
     return nullptr;
 }
 
-bool OverlayStack::captures_input() const { return top() != nullptr; }
+bool OverlayStack::captures_input() const {
+    return top() != nullptr;
+}
 
 void OverlayStack::draw(Graphics& g) {
     for (ScreenOverlay* o : overlays_) o->draw(g);

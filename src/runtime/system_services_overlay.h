@@ -19,7 +19,7 @@
 namespace rt {
 
 class ScreenOverlay {
-public:
+  public:
     virtual ~ScreenOverlay() = default;
     // True while it covers the screen and takes every touch.
     virtual bool captures_input() const = 0;
@@ -32,14 +32,14 @@ public:
     // The font its texts are drawn with (a TTF font of the asset catalogue); kNone: the renderer's.
     void set_font(AssetId font) { font_ = font; }
 
-protected:
+  protected:
     AssetId font_ = kNone;
 };
 
 // The overlays of the desktop services, drawn in the order added (the last one on top); touches go
 // to the topmost one that captures input.
 class OverlayStack {
-public:
+  public:
     void add(ScreenOverlay* o) {
         if (o) overlays_.push_back(o);
     }
@@ -54,7 +54,7 @@ public:
     Input& input() { return input_; }
     void apply_input();
 
-private:
+  private:
     ScreenOverlay* top() const;
     std::vector<ScreenOverlay*> overlays_;
     Input input_;

@@ -20,14 +20,14 @@ struct Button {
     overlay_ui::Rect box;
 };
 constexpr Button kButtons[] = {
-    {"Rewarded video", {90, 200, 990, 330}},  {"Interstitial", {90, 360, 990, 490}},
-    {"Text input", {90, 520, 990, 650}},      {"Web view", {90, 680, 990, 810}},
-    {"Message box", {90, 840, 990, 970}},     {"Toast and vibrate", {90, 1000, 990, 1130}},
+    {"Rewarded video", {90, 200, 990, 330}}, {"Interstitial", {90, 360, 990, 490}},
+    {"Text input", {90, 520, 990, 650}},     {"Web view", {90, 680, 990, 810}},
+    {"Message box", {90, 840, 990, 970}},    {"Toast and vibrate", {90, 1000, 990, 1130}},
 };
 
 class ServicesTest : public Instance {
     RT_KIND(ServicesTest, Instance)
-public:
+  public:
     void on_create() override {
         if (Adverts* a = engine().services().adverts) {
             a->load_rewarded();
@@ -42,8 +42,10 @@ public:
         if (lines_.size() > 12) lines_.pop_front();
         Adverts* a = engine().services().adverts;
         const std::string& type = e.str("type");
-        if (a && (type == advert_event::kRewardedDismissed || type == advert_event::kRewardedShowFailed)) a->load_rewarded();
-        if (a && (type == advert_event::kInterstitialDismissed || type == advert_event::kInterstitialShowFailed))
+        if (a && (type == advert_event::kRewardedDismissed || type == advert_event::kRewardedShowFailed))
+            a->load_rewarded();
+        if (a &&
+            (type == advert_event::kInterstitialDismissed || type == advert_event::kInterstitialShowFailed))
             a->load_interstitial();
         SystemServices* s = engine().services().system;
         if (s && type == "WebView" && e.str("event") == "onButtonPressed") {
@@ -58,17 +60,22 @@ public:
             if (!kButtons[i].box.contains(g.gui_x, g.gui_y)) continue;
             switch (i) {
                 case 0:
-                    if (sv.adverts && sv.adverts->rewarded_loaded()) sv.adverts->show_rewarded();
-                    else if (sv.adverts) sv.adverts->load_rewarded();
+                    if (sv.adverts && sv.adverts->rewarded_loaded())
+                        sv.adverts->show_rewarded();
+                    else if (sv.adverts)
+                        sv.adverts->load_rewarded();
                     break;
                 case 1:
-                    if (sv.adverts && sv.adverts->interstitial_loaded()) sv.adverts->show_interstitial();
-                    else if (sv.adverts) sv.adverts->load_interstitial();
+                    if (sv.adverts && sv.adverts->interstitial_loaded())
+                        sv.adverts->show_interstitial();
+                    else if (sv.adverts)
+                        sv.adverts->load_interstitial();
                     break;
                 case 2:
                     if (sv.dialogs)
-                        sv.dialogs->open_text_input({"services_test", "Player name", "Type a name (Ñ and ñ work too).",
-                                                     "OK", "Cancel", "", "Example: Dino"});
+                        sv.dialogs->open_text_input({"services_test", "Player name",
+                                                     "Type a name (Ñ and ñ work too).", "OK", "Cancel", "",
+                                                     "Example: Dino"});
                     break;
                 case 3:
                     if (sv.system) {
@@ -108,7 +115,7 @@ public:
         }
     }
 
-private:
+  private:
     std::deque<std::string> lines_;
 };
 

@@ -7,13 +7,13 @@ namespace rt {
 
 namespace {
 class SdlVibrator final : public Vibrator {
-public:
+  public:
     explicit SdlVibrator(SDL_Haptic* h) : haptic_(h) {}
     ~SdlVibrator() override { SDL_HapticClose(haptic_); }
     bool available() override { return true; }
     void vibrate(int milliseconds) override { SDL_HapticRumblePlay(haptic_, 0.75f, Uint32(milliseconds)); }
 
-private:
+  private:
     SDL_Haptic* haptic_;
 };
 }  // namespace

@@ -33,9 +33,16 @@ TEST(FakeAdverts, RewardedVideoSequences) {
         Strings show_events;
     };
     const std::vector<Case> cases = {
-        {"watched to the end", true, Outcome::Completed, {"rewarded_loaded"},
+        {"watched to the end",
+         true,
+         Outcome::Completed,
+         {"rewarded_loaded"},
          {"rewarded_shown", "reward_earned", "rewarded_dismissed"}},
-        {"closed early", true, Outcome::DismissedEarly, {"rewarded_loaded"}, {"rewarded_shown", "rewarded_dismissed"}},
+        {"closed early",
+         true,
+         Outcome::DismissedEarly,
+         {"rewarded_loaded"},
+         {"rewarded_shown", "rewarded_dismissed"}},
         {"fails to show", true, Outcome::Fails, {"rewarded_loaded"}, {"rewarded_show_failed"}},
         {"nothing loaded", false, Outcome::Completed, {"rewarded_load_failed"}, {"rewarded_show_failed"}},
     };
@@ -114,13 +121,29 @@ TEST(FakeAdverts, InitialisationAndConsentFlow) {
         Strings expected;
     };
     const std::vector<Case> cases = {
-        {"consent required", rt::kConsentRequired, false, false, false,
+        {"consent required",
+         rt::kConsentRequired,
+         false,
+         false,
+         false,
          {"initialised", "consent_info_updated", "consent_form_loaded", "consent_form_shown"}},
-        {"required, update failed", rt::kConsentRequired, true, false, false,
+        {"required, update failed",
+         rt::kConsentRequired,
+         true,
+         false,
+         false,
          {"initialised", "consent_info_update_failed", "consent_form_loaded", "consent_form_shown"}},
-        {"form fails to load", rt::kConsentRequired, false, true, false,
+        {"form fails to load",
+         rt::kConsentRequired,
+         false,
+         true,
+         false,
          {"initialised", "consent_info_updated", "consent_form_load_failed", "consent_form_show_failed"}},
-        {"form fails to show", rt::kConsentRequired, false, false, true,
+        {"form fails to show",
+         rt::kConsentRequired,
+         false,
+         false,
+         true,
          {"initialised", "consent_info_updated", "consent_form_loaded", "consent_form_show_failed"}},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,12 @@
 namespace {
 
 rt::TextInputRequest name_request(std::string initial = "") {
-    return {"id_example_1", "Ingresa un nombre de jugador", "Máximo 15 caracteres.", "OK", "##", std::move(initial),
+    return {"id_example_1",
+            "Ingresa un nombre de jugador",
+            "Máximo 15 caracteres.",
+            "OK",
+            "##",
+            std::move(initial),
             "Ejemplo: Dino"};
 }
 

@@ -17,7 +17,7 @@ struct Received {
 
 class AsyncRecorder : public rt::Instance {
     RT_KIND(AsyncRecorder, rt::Instance)
-public:
+  public:
     std::vector<Received> got;
     void on_async(const rt::AsyncEvent& e) override { got.push_back({engine().frame(), e}); }
 

@@ -27,13 +27,29 @@ TEST(GameSettings, FileThenEnvironmentOverTheDefaults) {
     };
     const std::vector<Case> cases = {
         {"defaults", "", {}, "http://127.0.0.1:8080", "", false},
-        {"file", "# local\nserver = https://{subdomain}.example.net/\npassword = a#b c\n", {},
-         "https://{subdomain}.example.net/", "a#b c", false},
-        {"environment wins", "server = https://a.example.net\npassword = from-file\n",
+        {"file",
+         "# local\nserver = https://{subdomain}.example.net/\npassword = a#b c\n",
+         {},
+         "https://{subdomain}.example.net/",
+         "a#b c",
+         false},
+        {"environment wins",
+         "server = https://a.example.net\npassword = from-file\n",
          {{"RUNNER_GAME_SERVER", "http://localhost:9000"}, {"RUNNER_GAME_PASSWORD", "from-env"}},
-         "http://localhost:9000", "from-env", false},
-        {"plain http elsewhere refused", "server = http://example.net\n", {}, "http://127.0.0.1:8080", "", true},
-        {"not a web address refused", "", {{"RUNNER_GAME_SERVER", "ftp://example.net"}}, "http://127.0.0.1:8080", "",
+         "http://localhost:9000",
+         "from-env",
+         false},
+        {"plain http elsewhere refused",
+         "server = http://example.net\n",
+         {},
+         "http://127.0.0.1:8080",
+         "",
+         true},
+        {"not a web address refused",
+         "",
+         {{"RUNNER_GAME_SERVER", "ftp://example.net"}},
+         "http://127.0.0.1:8080",
+         "",
          true},
     };
     for (const auto& c : cases) {
@@ -68,9 +84,8 @@ TEST(GameSettings, PasswordNeverReachesTheLog) {
     put_text(storage, rt::GameSettings::kFile, "password = " + password + "\nbogus line\ncolour = red\n");
     rt::FakeHttpClient http;
     rig::Rig r({.http = &http});
-    rt::GameSettings s = rt::load_game_settings(storage, r.engine.log(), [](const char*) -> const char* {
-        return nullptr;
-    });
+    rt::GameSettings s =
+        rt::load_game_settings(storage, r.engine.log(), [](const char*) -> const char* { return nullptr; });
     ASSERT_EQ(s.password, password);
     r.engine.log().write(s.describe());
 

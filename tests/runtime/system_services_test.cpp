@@ -73,12 +73,12 @@ TEST(SystemServices, LinkThatIsNotAWebAddressIsNeverLaunched) {
 // Asks for the end in its step; the frame still runs to its end for everyone.
 class Ender : public rt::Instance {
     RT_KIND(Ender, rt::Instance)
-public:
+  public:
     void on_step() override { engine().request_end(); }
 };
 class Witness : public rt::Instance {
     RT_KIND(Witness, rt::Instance)
-public:
+  public:
     int end_steps = 0;
     void on_end_step() override { ++end_steps; }
 };
@@ -120,7 +120,8 @@ TEST(Push, SameIdReplacesThePendingNotificationAndTheDesktopKeepsAFile) {
         rt::DesktopPush push(&storage);
         push.set_log(&log);
         push.subscribe_topic("morvelantia");
-        push.schedule_local({"play_again", 86400, "Ruleta lista", "¡Vuelve a girar la ruleta pare recibir premios!", "{}"});
+        push.schedule_local(
+            {"play_again", 86400, "Ruleta lista", "¡Vuelve a girar la ruleta pare recibir premios!", "{}"});
         push.schedule_local({"play_again", 86400, "Ruleta lista", "segunda", "{}"});
         push.request_permission();
         ASSERT_EQ(push.pending().size(), 1u);
@@ -147,7 +148,7 @@ namespace {
 
 class Counter : public rt::Instance {
     RT_KIND(Counter, rt::Instance)
-public:
+  public:
     int* taps = nullptr;
     void on_global_tap(const rt::Gesture&) override { ++*taps; }
 };
