@@ -6,30 +6,13 @@
 #include <map>
 #include <sstream>
 
+#include "runtime/text_lines.h"
+
 namespace rt {
 namespace {
 
-std::vector<std::string_view> split_ws(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-bool parse_double(std::string_view s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-bool parse_int(std::string_view s, int& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+bool parse_double(std::string_view s, double& out) { return parse_number(s, out); }
+bool parse_int(std::string_view s, int& out) { return parse_number(s, out); }
 // "a<sep>b<sep>c..." into n numbers.
 template <class T>
 bool parse_list(std::string_view s, char sep, T* out, size_t n) {
@@ -77,7 +60,7 @@ std::optional<std::string> Assets::parse(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++line_no;
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        auto words = split_ws(line);
+        auto words = split_words(line);
         if (words.empty()) continue;
         auto fail = [&](const std::string& why) {
             return "manifest line " + std::to_string(line_no) + ": " + why;

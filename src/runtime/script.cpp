@@ -6,31 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/text_lines.h"
+
 namespace rt {
 namespace {
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
-        size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r') ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 ScriptAction make(ScriptAction::Type t, uint64_t f, double x = 0, double y = 0) {
     ScriptAction a{t, f, x, y, {}};
     return a;
-}
-
-template <class T>
-bool num(std::string_view s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 }  // namespace
@@ -52,17 +35,17 @@ std::optional<std::string> InputScript::parse(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++line_no;
         auto fail = [&](const std::string& why) { return "line " + std::to_string(line_no) + ": " + why; };
-        auto w = words(line);
+        auto w = split_words(line);
         if (w.empty() || w[0][0] == '#') continue;
         uint64_t f = 0;
-        if (!num(w[0], f) || f < 1) return fail("expected a frame number from 1 up");
+        if (!parse_number(w[0], f) || f < 1) return fail("expected a frame number from 1 up");
         if (w.size() < 2) return fail("missing action");
         std::string_view act = w[1];
         auto need = [&](size_t n) { return w.size() == n + 2; };
         double a[5]{};
         auto nums = [&](size_t n) {
             for (size_t i = 0; i < n; ++i)
-                if (!num(w[i + 2], a[i])) return false;
+                if (!parse_number(w[i + 2], a[i])) return false;
             return true;
         };
         if (act == "tap") {
