@@ -349,7 +349,7 @@ void Engine::step_frame() {
 
     // 11. World draw.
     Graphics& g = *graphics_;
-    g.begin_world(view_);
+    g.begin_world(view_, room_.background_colour);
     for (const auto& b : room_.backgrounds)
         if (b.visible && b.sprite != kNone) g.draw_background(b, view_);
     dispatch_drawn([](Instance& i) { i.on_draw(); });

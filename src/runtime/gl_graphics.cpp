@@ -286,12 +286,14 @@ void GlGraphics::bind_target(const Target& t, double left, double top, double wi
     ++projection_serial_;
 }
 
-void GlGraphics::begin_world(const View& view) {
+void GlGraphics::begin_world(const View& view, int clear_colour) {
     frame_start_calls_ = calls_;
     int w = std::max(1, int(std::lround(view.width))), h = std::max(1, int(std::lround(view.height)));
     if (w != world_.w || h != world_.h) make_target(world_, w, h);
     bind_target(world_, view.x, view.y, view.width, view.height);
-    glClearColor(0, 0, 0, 1);
+    // Colours are blue-green-red integers.
+    glClearColor(float(clear_colour & 0xFF) / 255.f, float((clear_colour >> 8) & 0xFF) / 255.f,
+                 float((clear_colour >> 16) & 0xFF) / 255.f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

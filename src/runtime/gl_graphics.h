@@ -48,7 +48,7 @@ class GlGraphics : public Graphics {
     FontLibrary& fonts() { return fonts_; }
 
     // ---- frame structure ----
-    void begin_world(const View& view) override;
+    void begin_world(const View& view, int clear_colour = 0) override;
     void draw_background(const BackgroundLayer& layer, const View& view) override;
     void end_world() override;
     void begin_overlay() override;

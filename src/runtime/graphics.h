@@ -35,7 +35,8 @@ public:
     DrawState state;
 
     // ---- frame structure, called by the engine ----
-    virtual void begin_world(const View& /*view*/) {}
+    // Opens the world layer, cleared to the room's background colour (BGR).
+    virtual void begin_world(const View& /*view*/, int /*clear_colour*/ = 0) {}
     virtual void draw_background(const BackgroundLayer& /*layer*/, const View& /*view*/) {}
     virtual void end_world() {}
     virtual void begin_overlay() {}

@@ -57,7 +57,7 @@ class Grabadora : public rt::NullGraphics {
     void draw_world_image(double, double, double, double) override {
         pases.push_back({shader_actual, uniformes, sampler});
     }
-    void begin_world(const rt::View&) override {
+    void begin_world(const rt::View&, int) override {
         dibujos.clear();
         pases.clear();
     }
