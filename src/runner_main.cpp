@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
     services.graphics = gl ? static_cast<rt::Graphics*>(gl.get()) : &measuring;
     services.particles = &particles;
     // Platform services: links open the browser in a window; vibration through SDL haptics.
-    config.abrir_navegador = window && !window->headless();
+    config.con_ventana = window && !window->headless();
     std::unique_ptr<rt::Vibrator> vibrator;
-    if (config.abrir_navegador && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) vibrator = rt::open_sdl_vibrator();
+    if (config.con_ventana && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) vibrator = rt::open_sdl_vibrator();
     config.vibrador = vibrator.get();
 
     juego::Juego game(services, config);

@@ -47,7 +47,7 @@ rt::Services Juego::completar(rt::Services s, const Configuracion& c, std::uniqu
         s.http = p.http.get();
     }
     if (!s.system) {
-        p.sistema = std::make_unique<rt::DesktopSystemServices>(c.vibrador, c.abrir_navegador);
+        p.sistema = std::make_unique<rt::DesktopSystemServices>(c.vibrador, c.con_ventana);
         s.system = p.sistema.get();
         p.capas.add(p.sistema.get());
     }
@@ -61,7 +61,7 @@ rt::Services Juego::completar(rt::Services s, const Configuracion& c, std::uniqu
         s.push = p.push.get();
     }
     if (!s.adverts) {
-        p.anuncios = std::make_unique<rt::DesktopAdverts>(propio.get());
+        p.anuncios = std::make_unique<rt::DesktopAdverts>(propio.get(), c.con_ventana);
         s.adverts = p.anuncios.get();
         p.capas.add(p.anuncios.get());
     }

@@ -27,7 +27,9 @@ struct Configuracion {
     uint64_t semilla = 0;  // 0: an unpredictable seed at boot
     std::string primera_sala = "rm_arranque";
     bool sin_sonido = false;  // opens no sound device (headless runs); the sound state is still kept
-    bool abrir_navegador = false;  // links and the web view open the system browser (the windowed runner)
+    // A person plays in a window: links open the system browser and the advert consent form is
+    // asked once per data folder (headless runs and tests get no form).
+    bool con_ventana = false;
     rt::Vibrator* vibrador = nullptr;  // the machine's rumble device, when it has one
 };
 

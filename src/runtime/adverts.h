@@ -32,7 +32,8 @@
 // Implementations:
 // - DesktopAdverts: adverts really play as a full-screen placeholder with a countdown and a close
 //   control (a ScreenOverlay the runner draws and feeds touches); the consent form is a panel with
-//   an accept button, and the answer is kept in the data folder ("advert_consent.txt"). Loads take
+//   an accept button, and the answer is kept in the data folder ("advert_consent.txt"). A headless
+//   run asks for no consent. Loads take
 //   half a second of frames and succeed. Calls are written to the debug log.
 // - FakeAdverts: for tests; load delays and failures, show outcomes and the consent status are
 //   scripted, and every call is recorded.
@@ -191,7 +192,9 @@ class Adverts {
 class DesktopAdverts final : public Adverts, public ScreenOverlay {
   public:
     // storage keeps the consent answer between runs (nullptr: consent is asked at every start).
-    explicit DesktopAdverts(Storage* storage = nullptr);
+    // Without ask_consent (headless runs, tests) consent is reported as not required and the form
+    // is never needed.
+    explicit DesktopAdverts(Storage* storage = nullptr, bool ask_consent = true);
     void set_log(DebugLog* log) { log_ = log; }
 
     // The countdown of a rewarded video, in seconds. An interstitial can be closed at any time.
@@ -215,6 +218,7 @@ class DesktopAdverts final : public Adverts, public ScreenOverlay {
     void on_pump(Engine& engine) override;
 
     Storage* storage_;
+    bool ask_consent_;
     DebugLog* log_ = nullptr;
     int fps_ = 60;
 };

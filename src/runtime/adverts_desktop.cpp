@@ -14,13 +14,15 @@ constexpr const char* kConsentFile = "advert_consent.txt";
 constexpr int kWhite = 16777215, kBlack = 0, kDarkGrey = 3158064, kGrey = 8421504, kGold = 3462399;
 }  // namespace
 
-DesktopAdverts::DesktopAdverts(Storage* storage) : storage_(storage) {}
+DesktopAdverts::DesktopAdverts(Storage* storage, bool ask_consent)
+    : storage_(storage), ask_consent_(ask_consent) {}
 
 Adverts::LoadOutcome DesktopAdverts::next_load(AdvertFormat) {
     return {true, uint64_t(std::max(1, fps_ / 2))};
 }
 
 int DesktopAdverts::consent_after_request(int) {
+    if (!ask_consent_) return kConsentNotRequired;
     if (!storage_ || !storage_->exists(kConsentFile)) return kConsentRequired;
     auto b = storage_->load(kConsentFile);
     if (!b) return kConsentRequired;

@@ -234,6 +234,14 @@ TEST(DesktopAdverts, ConsentGivenOnceIsRememberedInTheDataFolder) {
     again.request_consent_info(rt::kConsentModeProduction);
     r.frame();
     EXPECT_EQ(r.rec->got.back().event.num("status"), rt::kConsentObtained);
+
+    // A headless run never waits on a form nobody can see.
+    rt::MemoryStorage empty;
+    rt::DesktopAdverts headless(&empty, /*ask_consent=*/false);
+    rig::Rig h({.adverts = &headless});
+    headless.request_consent_info(rt::kConsentModeProduction);
+    h.frame();
+    EXPECT_EQ(h.rec->got.back().event.num("status"), rt::kConsentNotRequired);
 }
 
 }  // namespace
