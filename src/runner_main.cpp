@@ -87,6 +87,17 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The application's storage folder: SDL's per-user preference folder unless --data-dir names one.
+std::filesystem::path storage_folder(const std::string& flag) {
+    if (!flag.empty()) return flag;
+    if (char* pref = SDL_GetPrefPath("runner", "runner")) {
+        std::filesystem::path out(pref);
+        SDL_free(pref);
+        return out;
+    }
+    return "runner-data";
+}
+
 // Platform services: the window's events, with a desktop dialog's typing (and its Enter, Escape
 // and Backspace) taken by the dialog while one is open.
 bool pump_window(rt::Window& window, rt::DesktopDialogs* dialogs, rt::Input& input) {
@@ -118,8 +129,7 @@ int main(int argc, char** argv) {
         }
     }
     juego::Configuracion config;
-    config.carpeta_datos =
-        opt.data_dir.empty() ? std::filesystem::path("runner-data") : std::filesystem::path(opt.data_dir);
+    config.carpeta_datos = storage_folder(opt.data_dir);
     config.carpeta_recursos = RUNNER_DEFAULT_ASSET_DIR;
     config.semilla = opt.seed;
     config.sin_sonido = opt.headless;
