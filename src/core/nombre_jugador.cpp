@@ -24,7 +24,11 @@ constexpr std::string_view kEjemplo = "Ejemplo: Dino77";
 // well-formed character stands alone, so it is dropped by the filter without taking its neighbours.
 std::size_t largo_caracter(std::string_view s, std::size_t i) {
     const auto b = std::uint8_t(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    std::size_t n = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 1;
     if (i + n > s.size()) return 1;
     for (std::size_t k = 1; k < n; ++k)
         if ((std::uint8_t(s[i + k]) & 0xC0) != 0x80) return 1;
@@ -64,7 +68,9 @@ const std::string& nombre_sin_dar() {
     return espacios;
 }
 
-bool nombre_vacio(std::string_view nombre) { return nombre.empty() || nombre == nombre_sin_dar(); }
+bool nombre_vacio(std::string_view nombre) {
+    return nombre.empty() || nombre == nombre_sin_dar();
+}
 
 bool nombre_para_guardar(std::string_view respuesta, std::string& nombre) {
     // The length counts every byte typed, dropped characters included.
@@ -82,7 +88,9 @@ bool nombre_para_guardar(std::string_view respuesta, std::string& nombre) {
     return true;
 }
 
-rt::TextInputRequest primera_forma(std::string_view texto_inicial) { return forma(kTituloPrimera, texto_inicial); }
+rt::TextInputRequest primera_forma(std::string_view texto_inicial) {
+    return forma(kTituloPrimera, texto_inicial);
+}
 
 rt::TextInputRequest forma_reintento(std::string_view texto_rechazado) {
     return forma(kTituloReintento, texto_rechazado);

@@ -30,7 +30,9 @@ void ControlInicio::on_create() {
     iniciar_booster_en_0(*this);
 }
 
-void ControlInicio::on_async(const rt::AsyncEvent& e) { atender_respuesta_nombre(*this, e); }
+void ControlInicio::on_async(const rt::AsyncEvent& e) {
+    atender_respuesta_nombre(*this, e);
+}
 
 void ControlInicio::on_global_tap(const rt::Gesture&) {
     if (nombre_vacio(global(*this).NombreUsuario)) return;

@@ -41,7 +41,8 @@ struct SalaInicio {
         h.arrancar("rm_inicio");
     }
     std::string nombre_guardado() {
-        return ArchivoDatosGuardados(h.juego().almacen(), h.engine().log()).leer(&DatosGuardados::NombreDeUsuario);
+        return ArchivoDatosGuardados(h.juego().almacen(), h.engine().log())
+            .leer(&DatosGuardados::NombreDeUsuario);
     }
 };
 
@@ -86,7 +87,10 @@ TEST(NombreJugador, ReglasDeLaRespuesta) {
         {"one 4-byte emoji leaves 11 spaces", "\xF0\x9F\x98\x80", std::string(11, ' ')},
         {"accents and marks other than the tilde of Ñ are dropped", "áéíóüç", std::string(3, ' ')},
         {"a decomposed Ñ keeps only its N", "N\xCC\x83", "N" + std::string(12, ' ')},
-        {"a stray byte is dropped alone, not with its neighbour", "\xC3" "A", "A" + std::string(13, ' ')},
+        {"a stray byte is dropped alone, not with its neighbour",
+         "\xC3"
+         "A",
+         "A" + std::string(13, ' ')},
         {"a NUL is dropped, so it cannot cut the stored name", std::string("A\0B", 3),
          "AB" + std::string(12, ' ')},
     };
@@ -150,14 +154,16 @@ TEST(NombreJugador, SoloLaRespuestaDelDialogoDeNombre) {
     advert.kind = rt::AsyncKind::Advert;
     advert.set("type", "rewarded_loaded").set("String", "Ana");
     const Case cases[] = {
-        {"another request id", dialogo("GetStringAndroidFinished", "id_otro").set("String", "Ana").set("cancelled", "0"),
+        {"another request id",
+         dialogo("GetStringAndroidFinished", "id_otro").set("String", "Ana").set("cancelled", "0"),
          juego::RespuestaNombre::Ignorada},
         {"another type", dialogo("GetStringOtro", "id_example_1").set("String", "Ana"),
          juego::RespuestaNombre::Ignorada},
         {"an advert event", advert, juego::RespuestaNombre::Ignorada},
         {"a cancel", dialogo("GetStringAndroidFinished", "id_example_1").set("cancelled", "1"),
          juego::RespuestaNombre::Abandonada},
-        {"an answer without a text", dialogo("GetStringAndroidFinished", "id_example_1").set("cancelled", "0"),
+        {"an answer without a text",
+         dialogo("GetStringAndroidFinished", "id_example_1").set("cancelled", "0"),
          juego::RespuestaNombre::Abandonada},
     };
     for (const auto& c : cases) {
@@ -179,7 +185,8 @@ TEST(NombreJugador, FiltroCaracterPorCaracter) {
     // Every printable ASCII character and a few letters beyond it, one at a time.
     std::vector<std::string> caracteres;
     for (int c = 32; c < 127; ++c) caracteres.emplace_back(1, char(c));
-    for (const char* c : {"Ñ", "ñ", "á", "É", "ü", "ç", "Ø", "ß", "€", "\xF0\x9F\x8E\xAE"}) caracteres.emplace_back(c);
+    for (const char* c : {"Ñ", "ñ", "á", "É", "ü", "ç", "Ø", "ß", "€", "\xF0\x9F\x8E\xAE"})
+        caracteres.emplace_back(c);
     for (const auto& c : caracteres) {
         SCOPED_TRACE(c);
         const unsigned char b = c[0];
