@@ -42,7 +42,7 @@ class GraficaGrabadora : public rt::NullGraphics {
         double alpha;
     };
     std::vector<Rectangulo> rectangulos;
-    void begin_world(const rt::View&) override { rectangulos.clear(); }
+    void begin_world(const rt::View&, int) override { rectangulos.clear(); }
     void draw_rectangle(double x1, double y1, double x2, double y2, bool) override {
         rectangulos.push_back({x1, y1, x2, y2, state.colour, state.alpha});
     }
