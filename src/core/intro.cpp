@@ -151,7 +151,7 @@ void Intro::on_create() {
     // 18. The web server and the push topic.
     g.NombreDelSubdominio = "morvelantia";
     // The password lives in the game's settings (file or environment), never in the code.
-    g.Contrasena = rt::load_game_settings(juego.almacen(), e.log()).password;
+    g.Contrasena = juego.ajustes().password;
     g.seleccionandoSkin = false;
     g.partidasJugadas = 0;
     if (rt::Push* push = e.services().push) push->subscribe_topic(g.NombreDelSubdominio);
