@@ -496,6 +496,7 @@ TEST(ControlJuego, AdvertsAreLoadedAtTheStartAndTheBannerComesWithTheServicesSta
             for (const std::string& l : anuncios.calls()) n += l.rfind(que, 0) == 0;
             return n;
         };
+        p.frames(5);  // the service's own start, begun by the boot, is over before the run
         const int intersticiales = cuenta("load_interstitial"), premiados = cuenta("load_rewarded");
         p.entrar(4);
         EXPECT_EQ(cuenta("load_interstitial") - intersticiales, mostrar);
