@@ -766,7 +766,7 @@ def marco_canones(ident, rng, ctx):
             b.rect_monedas(64, 144, 5, 2)
     elif marco == "ocho":
         for i, y in enumerate((272, 192, 112)):
-            if ident in (259, 261):
+            if ident == 259:
                 b.fila("P", 16, y, 8)
             else:
                 b.fila("P", 16, y, 4)
@@ -1053,7 +1053,8 @@ def autor():
     fijos = exactos()
     fijos.update(casi_exactos())
     fijos.update(a_mano())
-    salida = {}
+    # Fixed entries go in first: a variant drawn after one of them starts from it.
+    salida = dict(fijos)
     elegido = {}
     for fam in FAMILIAS:
         clave = fam["clave"]

@@ -27,6 +27,7 @@ struct Familia {
     // Target placements and chunks holding each kind, in Tipo order.
     std::array<int, kTipos> colocaciones, con;
     int total;
+    int parecidos;  // neighbouring pairs alike
     double media;
     int minimo, maximo;
     int sin_peligro;
@@ -38,16 +39,16 @@ struct Familia {
 const std::array<Familia, 4> kFamilias = {{
     {"single designs", 1, 173,
      {432, 3557, 60, 50, 97, 649, 90, 84, 94, 1}, {134, 147, 9, 15, 47, 65, 62, 38, 70, 1},
-     5114, 29.6, 1, 72, 17, 1.9, {{3, 120}, {4, 70}, {5, 67}, {11, 55}, {7, 41}, {9, 26}, {8, 20}, {6, 19}, {10, 11}, {2, 3}}},
+     5114, 8, 29.6, 1, 72, 17, 1.9, {{3, 120}, {4, 70}, {5, 67}, {11, 55}, {7, 41}, {9, 26}, {8, 20}, {6, 19}, {10, 11}, {2, 3}}},
     {"variant runs", 174, 251,
      {211, 2344, 78, 33, 24, 734, 24, 60, 55, 0}, {58, 65, 7, 8, 14, 52, 12, 11, 53, 0},
-     3563, 45.7, 2, 81, 5, 1.7, {{4, 53}, {11, 50}, {2, 39}, {3, 32}, {5, 29}, {6, 6}, {7, 2}}},
+     3563, 45, 45.7, 2, 81, 5, 1.7, {{4, 53}, {11, 50}, {2, 39}, {3, 32}, {5, 29}, {6, 6}, {7, 2}}},
     {"cannon stacks", 252, 300,
      {125, 846, 21, 92, 6, 58, 12, 15, 59, 134}, {46, 36, 3, 19, 2, 5, 6, 9, 41, 35},
-     1368, 27.9, 2, 82, 1, 3.5, {{9, 82}, {4, 19}, {7, 7}, {3, 6}, {5, 6}, {8, 3}, {11, 2}}},
+     1368, 30, 27.9, 2, 82, 1, 3.5, {{9, 82}, {4, 19}, {7, 7}, {3, 6}, {5, 6}, {8, 3}, {11, 2}}},
     {"late set", 301, 315,
      {33, 326, 11, 3, 13, 20, 6, 12, 5, 0}, {12, 14, 1, 1, 4, 2, 3, 3, 4, 0},
-     429, 28.6, 9, 65, 4, 1.8, {{7, 11}, {5, 10}, {4, 7}, {3, 4}, {6, 1}}},
+     429, 3, 28.6, 9, 65, 4, 1.8, {{7, 11}, {5, 10}, {4, 7}, {3, 4}, {6, 1}}},
 }};
 // Whole catalogue, in Tipo order.
 constexpr std::array<int, kTipos> kColocaciones = {801, 7073, 170, 178, 140, 1461, 132, 171, 213, 135};
@@ -63,6 +64,34 @@ const std::map<std::string, std::string> kNotas = {
      "247 and 248 hold 13 chests each, not 14: a chest takes 2 by 2 cells, the full-width rows leave room "
      "for two chests a column between them, and the floor cactus at dx 16 keeps the first column's floor"},
 };
+
+// Two chunks are alike when at least half of the cells that either fills are filled alike in both,
+// platform tiles and jump blocks counting as one kind, with coins counted or left aside.
+bool parecidos(int a, int b) {
+    auto celdas = [](int id, bool monedas) {
+        std::map<std::pair<int, int>, int> m;
+        for (const auto& c : entrada(id)) {
+            if (c.tipo == Tipo::Moneda && !monedas) continue;
+            int clase =
+                c.tipo == Tipo::BloqueSaltar ? static_cast<int>(Tipo::Plataforma) : static_cast<int>(c.tipo);
+            for (int i = 0; i < std::max<int>(1, c.w); ++i) m[{c.dx / 16 + i, c.y / 16}] = clase;
+        }
+        return m;
+    };
+    for (bool monedas : {true, false}) {
+        auto ca = celdas(a, monedas), cb = celdas(b, monedas);
+        std::map<std::pair<int, int>, int> todas = ca;
+        todas.insert(cb.begin(), cb.end());
+        if (todas.empty()) continue;
+        int iguales = 0;
+        for (const auto& [k, v] : todas) {
+            auto ia = ca.find(k), ib = cb.find(k);
+            iguales += ia != ca.end() && ib != cb.end() && ia->second == ib->second;
+        }
+        if (2 * iguales >= static_cast<int>(todas.size())) return true;
+    }
+    return false;
+}
 
 double tolerancia(double objetivo, double parte, double minimo) {
     return std::max(minimo, std::ceil(std::abs(objetivo) * parte));
@@ -172,6 +201,9 @@ std::vector<Fila> comparar() {
         fila(sec, "fewest placements", fmin, f.minimo, 0);
         fila(sec, "most placements", fmax, f.maximo, 0);
         fila(sec, "chunks without hazard", fsin, f.sin_peligro, 0);
+        int pares = 0;
+        for (int id = f.desde; id < f.hasta; ++id) pares += parecidos(id, id + 1);
+        fila(sec, "neighbouring pairs alike", pares, f.parecidos, tolerancia(f.parecidos, 0.2, 3));
         fila(sec, "mean hazards per chunk", fpel / nf, f.peligros_media, 0.2);
         for (int k = 0; k < kTipos; ++k)
             fila(sec, std::string(kNombre[k]) + " placements", fc[k], f.colocaciones[k],

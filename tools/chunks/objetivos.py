@@ -208,7 +208,7 @@ def contexto(fam, ident, talla):
         "diamantes": DIAMANTES.get(ident, 0),
         "marco": marco,
         "inicio_run": inicio,
-        "sigue_a_previo": (clave == "S" and ident in PARES_SENCILLOS and ident - 1 not in (1, 57)),
+        "sigue_a_previo": clave == "S" and ident in PARES_SENCILLOS and ident != 58,
     }
     if clave == "V":
         ctx["cactus16"] = ident in PISO_CACTUS_V
