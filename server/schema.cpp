@@ -3,8 +3,8 @@
 
 namespace server {
 
-const std::vector<std::vector<std::string_view>>& schema_migrations() {
-    static const std::vector<std::vector<std::string_view>> steps = {
+std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
+    std::vector<std::vector<std::string_view>> steps = {
         {
             "CREATE TABLE players (id BIGINT PRIMARY KEY, banned INTEGER NOT NULL, season BIGINT NOT NULL, "
             "coins BIGINT NOT NULL, version TEXT NOT NULL, created_at BIGINT NOT NULL, last_seen BIGINT NOT "
@@ -22,7 +22,20 @@ const std::vector<std::vector<std::string_view>>& schema_migrations() {
             "coins BIGINT NOT NULL)",
             "CREATE TABLE level_results (at BIGINT NOT NULL, level BIGINT NOT NULL, result BIGINT NOT NULL)",
         },
+        // SQLite counts positions in memory; PostgreSQL keeps bucket counts in the database, filled
+        // here from the lines already stored.
+        {},
     };
+    if (dialect == Dialect::postgres) {
+        steps[1] = {
+            "CREATE TABLE score_counts (season BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT "
+            "NULL, shard INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (season, level, bucket, shard)) "
+            "WITH (fillfactor = 50)",
+            "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT s.season, l.level, s.score >> "
+            "(4 * l.level), s.player_id % 16, COUNT(*) FROM season_scores s CROSS JOIN generate_series(1, 13) "
+            "AS l(level) WHERE s.hidden = 0 GROUP BY 1, 2, 3, 4",
+        };
+    }
     return steps;
 }
 

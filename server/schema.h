@@ -7,8 +7,18 @@
 
 namespace server {
 
-// Step n (from 1) brings the schema from version n - 1 to n. Never edit a released step; add one.
-const std::vector<std::vector<std::string_view>>& schema_migrations();
+enum class Dialect { sqlite, postgres };
+
+// Step n (from 1) brings the schema from version n - 1 to n. Never edit a released step; add one. A
+// step may be empty for one engine, so that both count their versions alike.
+std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect);
+
+// PostgreSQL keeps, beside each season's lines, how many visible lines fall in each score bucket:
+// level l (1 to kScoreLevels) groups scores by `score >> (kScoreDigitBits * l)`. A position is then a
+// sum over at most 15 sibling buckets per level plus the lines within 16 points of the player's
+// score, instead of a walk over every line above.
+inline constexpr int kScoreDigitBits = 4;
+inline constexpr int kScoreLevels = 13;
 
 // Statements shared by the two engines.
 namespace sql {
@@ -43,6 +53,41 @@ inline constexpr std::string_view kRanking =
     "SELECT score, reached_at, player_id FROM season_scores WHERE season = $1 AND hidden = 0 "
     "ORDER BY score DESC, reached_at, player_id";
 inline constexpr std::string_view kSetHidden = "UPDATE season_scores SET hidden = $2 WHERE player_id = $1";
+
+// The bucket counts of PostgreSQL (see kScoreLevels), each split in 16 shards by player id: every new
+// line adds to the same bucket 0 of the upper levels, and one row held until each commit made those
+// the bottleneck. Every statement that changes them takes the
+// bucket rows in (season, level, bucket) order, so two writers never wait for each other in a cycle.
+inline constexpr std::string_view kFindScoreForUpdate =
+    "SELECT player_id, name, score, skin, reached_at, hidden FROM season_scores WHERE season = $1 AND "
+    "player_id = $2 FOR UPDATE";
+// $8, $9 and $10 are the changed buckets as arrays: level, bucket and the change of its count.
+inline constexpr std::string_view kPutScoreCounted =
+    "WITH line AS (INSERT INTO season_scores (season, player_id, name, score, skin, reached_at, hidden) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (season, player_id) DO UPDATE SET name = "
+    "excluded.name, score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = "
+    "excluded.hidden) "
+    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT $1, u.level, u.bucket, $2 % 16, u.n "
+    "FROM "
+    "unnest($8::integer[], $9::bigint[], $10::bigint[]) AS u(level, bucket, n) ORDER BY u.level, u.bucket "
+    "ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n";
+inline constexpr std::string_view kSetHiddenCounted =
+    "WITH changed AS (UPDATE season_scores SET hidden = $2 WHERE player_id = $1 AND hidden <> $2 "
+    "RETURNING season, score) "
+    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT c.season, l.level, c.score >> (4 * "
+    "l.level), $1 % 16, CASE WHEN $2 = 0 THEN 1 ELSE -1 END FROM changed c CROSS JOIN generate_series(1, 13) AS "
+    "l(level) ORDER BY 1, 2, 3 "
+    "ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n";
+// Lines whose score is higher by the buckets of levels 1 to 13, then the lines in the player's own
+// 16-point span from the rank index (the SQL spells out kScoreDigitBits and kScoreLevels): higher scores, and equal scores that rank above.
+inline constexpr std::string_view kCountAheadCounted =
+    "SELECT (SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL "
+    "(SELECT SUM(n) AS n FROM score_counts s WHERE s.season = $1 AND s.level = l.level AND s.bucket > "
+    "($2::bigint >> (4 * l.level)) AND s.bucket < ((($2::bigint >> (4 * l.level + 4)) + 1) << 4)) c)::bigint "
+    "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2::bigint AND "
+    "score < ((($2::bigint >> 4) + 1) << 4)) "
+    "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2::bigint AND "
+    "(reached_at < $3 OR (reached_at = $3 AND player_id < $4)))";
 inline constexpr std::string_view kAddEvent =
     "INSERT INTO event_records (at, category, code, coins) VALUES ($1, $2, $3, $4)";
 inline constexpr std::string_view kAddLevel =

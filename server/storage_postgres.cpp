@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <pqxx/pqxx>
 #include <string>
 
@@ -23,11 +24,11 @@ const Prepared kPrepared[] = {
     {"find_player", kSelectPlayerForUpdate},
     {"insert_player", sql::kInsertPlayer},
     {"update_player", sql::kUpdatePlayer},
-    {"find_score", sql::kFindScore},
-    {"put_score", sql::kPutScore},
-    {"count_ahead", sql::kCountAhead},
+    {"find_score", sql::kFindScoreForUpdate},
+    {"put_score", sql::kPutScoreCounted},
+    {"count_ahead", sql::kCountAheadCounted},
     {"top", sql::kTop},
-    {"set_hidden", sql::kSetHidden},
+    {"set_hidden", sql::kSetHiddenCounted},
     {"add_event", sql::kAddEvent},
     {"add_level", sql::kAddLevel},
 };
@@ -38,6 +39,47 @@ int64_t n(uint64_t v) {
 }
 int64_t n(bool v) {
     return v ? 1 : 0;
+}
+
+// The bucket counts that change when a line moves from `old_score` to `new_score`; a line that is
+// hidden or missing on either side has no score there.
+struct CountChanges {
+    std::string levels = "{", buckets = "{", deltas = "{";
+    void add(int level, uint64_t bucket, int delta) {
+        if (levels.size() > 1) {
+            levels += ',';
+            buckets += ',';
+            deltas += ',';
+        }
+        levels += std::to_string(level);
+        buckets += std::to_string(bucket);
+        deltas += std::to_string(delta);
+    }
+    void finish() {
+        levels += '}';
+        buckets += '}';
+        deltas += '}';
+    }
+};
+CountChanges count_changes(std::optional<uint64_t> old_score, std::optional<uint64_t> new_score) {
+    CountChanges c;
+    for (int level = 1; level <= kScoreLevels; ++level) {
+        const int shift = kScoreDigitBits * level;
+        std::optional<uint64_t> from, to;
+        if (old_score) from = *old_score >> shift;
+        if (new_score) to = *new_score >> shift;
+        if (from == to) continue;
+        // Ascending bucket order within a level, as the statement sorts them anyway.
+        if (from && to && *to < *from) {
+            c.add(level, *to, 1);
+            c.add(level, *from, -1);
+            continue;
+        }
+        if (from) c.add(level, *from, -1);
+        if (to) c.add(level, *to, 1);
+    }
+    c.finish();
+    return c;
 }
 
 class PgTransaction : public Transaction {
@@ -72,13 +114,19 @@ class PgTransaction : public Transaction {
                          n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
     }
     std::optional<ScoreRow> find_score(int64_t season, uint64_t player_id) override {
-        auto r = w_.exec_prepared("find_score", season, n(player_id));
-        if (r.empty()) return std::nullopt;
-        return row_of(r[0]);
+        return find_line(season, player_id).row;
     }
     void put_score(int64_t season, const ScoreRow& r, bool hidden) override {
+        // The line as it stands (locked, and usually read just before by find_score) tells which
+        // buckets it leaves.
+        const Line& old = find_line(season, r.player_id);
+        std::optional<uint64_t> from, to;
+        if (old.row && !old.hidden) from = old.row->score;
+        if (!hidden) to = r.score;
+        auto c = count_changes(from, to);
         w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
-                         n(hidden));
+                         n(hidden), c.levels, c.buckets, c.deltas);
+        line_ = Line{season, r.player_id, r, hidden};
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
         return w_.exec_prepared("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0]
@@ -91,6 +139,7 @@ class PgTransaction : public Transaction {
     }
     void set_scores_hidden(uint64_t player_id, bool hidden) override {
         w_.exec_prepared("set_hidden", n(player_id), n(hidden));
+        line_.reset();
     }
     void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override {
         w_.exec_prepared("add_event", at, std::string(category), n(code), n(coins));
@@ -100,11 +149,31 @@ class PgTransaction : public Transaction {
     }
 
   private:
+    struct Line {
+        int64_t season = 0;
+        uint64_t player_id = 0;
+        std::optional<ScoreRow> row;
+        bool hidden = false;
+    };
+    // The last line read or written in this transaction: its row is locked, so it stays true until
+    // the transaction ends.
+    const Line& find_line(int64_t season, uint64_t player_id) {
+        if (line_ && line_->season == season && line_->player_id == player_id) return *line_;
+        auto r = w_.exec_prepared("find_score", season, n(player_id));
+        Line l{season, player_id, std::nullopt, false};
+        if (!r.empty()) {
+            l.row = row_of(r[0]);
+            l.hidden = r[0][5].as<int64_t>() != 0;
+        }
+        line_ = l;
+        return *line_;
+    }
     static ScoreRow row_of(const pqxx::row& row) {
         return {row[0].as<uint64_t>(), row[1].as<std::string>(), row[2].as<uint64_t>(), row[3].as<uint64_t>(),
                 row[4].as<int64_t>()};
     }
     pqxx::work& w_;
+    std::optional<Line> line_;
 };
 
 class PostgresStorage : public Storage {
@@ -164,7 +233,7 @@ class PostgresStorage : public Storage {
         } else {
             version = r[0][0].as<int64_t>();
         }
-        const auto& steps = schema_migrations();
+        const auto steps = schema_migrations(Dialect::postgres);
         if (version > int64_t(steps.size())) {
             throw StorageError("the database was made by a newer server (schema " + std::to_string(version) +
                                ")");

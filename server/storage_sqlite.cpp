@@ -347,7 +347,7 @@ class SqliteStorage : public Storage {
                     exec(db_, "INSERT INTO schema_version (version) VALUES (0)");
                 }
             }
-            const auto& steps = schema_migrations();
+            const auto steps = schema_migrations(Dialect::sqlite);
             if (version > int64_t(steps.size())) {
                 throw StorageError("the database was made by a newer server (schema " +
                                    std::to_string(version) + ")");

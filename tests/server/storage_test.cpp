@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -84,8 +87,143 @@ TEST_P(Storage, PositionsFollowCommittedScoresOnly) {
     EXPECT_EQ(position(1), 2u);
 }
 
+// Scores that land in shared buckets, on bucket edges of every level and far apart, with ties.
+uint64_t random_score(std::mt19937_64& rng) {
+    switch (rng() % 4) {
+        case 0: return rng() % 40;
+        case 1: {
+            uint64_t edge = uint64_t(1) << (4 * (1 + rng() % 13));
+            return std::min<uint64_t>(edge - 1 + rng() % 3, (uint64_t(1) << 53) - 1);
+        }
+        case 2: return rng() % ((uint64_t(1) << 53) - 1);
+        default: return 1000 + rng() % 3;
+    }
+}
+
+// Positions of every line against a ranking worked out here, over random new lines, raised and
+// lowered scores, lines posted hidden, bans and unbans in two seasons, and a rolled-back change.
+TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
+    TestDatabase db(GetParam());
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    auto storage = server::open_storage(db.url(), 2);
+    struct Line {
+        server::RankKey key;
+        bool hidden = false;
+    };
+    std::map<std::pair<int64_t, uint64_t>, Line> lines;
+    std::mt19937_64 rng(20261227);
+    auto check = [&](int64_t season) {
+        std::vector<server::RankKey> visible;
+        for (const auto& [k, l] : lines) {
+            if (k.first == season && !l.hidden) visible.push_back(l.key);
+        }
+        std::sort(visible.begin(), visible.end(), server::ranks_above);
+        storage->transact([&](server::Transaction& tx) {
+            auto top = tx.top(season, 1000);
+            ASSERT_EQ(top.size(), visible.size());
+            for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i].player_id, visible[i].player_id);
+            for (const auto& [k, l] : lines) {
+                if (k.first != season) continue;
+                auto ahead = std::count_if(visible.begin(), visible.end(), [&](const server::RankKey& v) {
+                    return server::ranks_above(v, l.key);
+                });
+                server::ScoreRow row{l.key.player_id, "QQ==", l.key.score, 1, l.key.reached_at};
+                ASSERT_EQ(tx.count_ahead(season, row), uint64_t(ahead))
+                    << "player " << l.key.player_id << " score " << l.key.score;
+            }
+        });
+    };
+    for (int step = 0; step < 400; ++step) {
+        int64_t season = int64_t(rng() % 2);
+        uint64_t id = 1 + rng() % 40;
+        if (rng() % 10 == 0) {
+            bool hide = rng() % 2 == 0;
+            storage->transact([&](server::Transaction& tx) { tx.set_scores_hidden(id, hide); });
+            for (auto& [k, l] : lines) {
+                if (k.second == id) l.hidden = hide;
+            }
+        } else {
+            Line l{{random_score(rng), int64_t(rng() % 3), id}, rng() % 8 == 0};
+            storage->transact([&](server::Transaction& tx) {
+                tx.find_score(season, id);
+                tx.put_score(season, {id, "QQ==", l.key.score, 1, l.key.reached_at}, l.hidden);
+            });
+            lines[{season, id}] = l;
+        }
+        if (step % 50 == 49) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            check(0);
+            check(1);
+        }
+    }
+    EXPECT_THROW(storage->transact([&](server::Transaction& tx) {
+        for (uint64_t id = 1; id <= 40; ++id) tx.put_score(0, {id, "QQ==", id * 977, 1, 0}, false);
+        tx.set_scores_hidden(3, false);
+        throw std::runtime_error("rolled back");
+    }),
+                 std::runtime_error);
+    check(0);
+    check(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Engine::sqlite, Engine::postgres),
                          [](const auto& info) { return engine_name(info.param); });
+
+// Two server processes are two pools on one database: lines written through both at once, players
+// shared between them, and afterwards both count the same positions, equal to the rank order, and the
+// bucket counts equal a recount of the lines.
+TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    std::unique_ptr<server::Storage> pools[] = {server::open_storage(db.url(), 4),
+                                                server::open_storage(db.url(), 4)};
+    const uint64_t kPlayers = 30;
+    pools[0]->transact([&](server::Transaction& tx) {
+        for (uint64_t id = 1; id <= kPlayers; ++id) {
+            server::Player p;
+            p.id = id;
+            tx.insert_player(p);
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 rng(uint64_t(t) + 1);
+            for (int i = 0; i < 60; ++i) {
+                uint64_t id = 1 + rng() % kPlayers;
+                uint64_t score = random_score(rng);
+                bool ban = rng() % 12 == 0, hidden = rng() % 2 == 0;
+                pools[t % 2]->transact([&](server::Transaction& tx) {
+                    // As every endpoint does: the player's row first, which orders two changes of one line.
+                    tx.find_player(id);
+                    if (ban) {
+                        tx.set_scores_hidden(id, hidden);
+                        return;
+                    }
+                    tx.find_score(0, id);
+                    tx.put_score(0, {id, "QQ==", score, 1, int64_t(i % 2)}, false);
+                });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+
+    for (auto& pool : pools) {
+        pool->transact([&](server::Transaction& tx) {
+            auto top = tx.top(0, 1000);
+            for (size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(tx.count_ahead(0, top[i]), i) << "line " << i << " score " << top[i].score;
+            }
+        });
+    }
+    const std::string stored = "SELECT season, level, bucket, shard, n FROM score_counts WHERE n <> 0";
+    const std::string recount =
+        "SELECT season, l, score >> (4 * l), player_id % 16, COUNT(*) FROM season_scores CROSS JOIN "
+        "generate_series(1, 13) AS l WHERE hidden = 0 GROUP BY 1, 2, 3, 4";
+    EXPECT_EQ(db.count("((" + stored + " EXCEPT " + recount + ") UNION ALL (" + recount + " EXCEPT " + stored +
+                       ")) AS mismatch"),
+              0);
+}
 
 }  // namespace
 }  // namespace server_test
