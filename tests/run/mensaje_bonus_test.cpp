@@ -35,7 +35,9 @@ TEST(MensajeBonus, OpensHoldsForAFixedNumberOfStepsAndClosesOnItsLastFrame) {
             abierto_en = f;
             cuadro_en_espera = b->image_index;
         }
-        if (abierto_en > 0 && f == abierto_en + 179) EXPECT_EQ(b->image_index, cuadro_en_espera) << "still held";
+        if (abierto_en > 0 && f == abierto_en + 179) {
+            EXPECT_EQ(b->image_index, cuadro_en_espera) << "still held";
+        }
     }
     ASSERT_GT(abierto_en, 0);
     EXPECT_GE(cuadro_en_espera, 7);
