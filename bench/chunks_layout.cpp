@@ -62,7 +62,8 @@ void BM_Nivel30BloquesAlAzar(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(objetos);
-    state.counters["levels_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["levels_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["objects_per_level"] = double(objetos) / double(state.iterations());
     j.reset();
     std::error_code ec;

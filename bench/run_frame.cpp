@@ -83,9 +83,9 @@ void BM_NivelDe30Bloques60Segundos_Cpu(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
     state.counters["frames_per_second"] =
         benchmark::Counter(double(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
-    state.counters["us_per_frame"] = benchmark::Counter(double(state.iterations()) * kFrames,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
+    state.counters["us_per_frame"] = benchmark::Counter(
+        double(state.iterations()) * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
     state.counters["primitives_per_frame"] = double(dibujos) / kFrames;
     state.counters["instances_at_start"] = double(instancias);
 }

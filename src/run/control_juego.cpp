@@ -25,10 +25,10 @@ namespace juego {
 
 namespace {
 
-constexpr int kBlanco = 16777215;         // white
-constexpr int kGrisOscuro = 4605510;      // dark grey: the empty bar
-constexpr int kGrisClaro = 12698049;      // light grey: the upper bar
-constexpr int kGrisMedio = 8618883;       // mid grey: the lower bar
+constexpr int kBlanco = 16777215;     // white
+constexpr int kGrisOscuro = 4605510;  // dark grey: the empty bar
+constexpr int kGrisClaro = 12698049;  // light grey: the upper bar
+constexpr int kGrisMedio = 8618883;   // mid grey: the lower bar
 constexpr const char* kCancion = "CancionJuego";
 constexpr int kXPrimerBloque = 224;
 constexpr int kTamanoBanner = 6;
@@ -59,7 +59,8 @@ void comenzar_partida(Juego& juego, std::int64_t nivel) {
             if (valor > 0 && (i != g.boosterExtra || valor == 2)) {
                 // The stock is an unsigned count: a booster chosen with none left costs nothing.
                 const std::uint64_t stock = d.CantidadDeBoosterDisponible(k);
-                if (stock == 0) e.log().write("comenzar_partida: booster " + std::to_string(k) + " has no stock");
+                if (stock == 0)
+                    e.log().write("comenzar_partida: booster " + std::to_string(k) + " has no stock");
                 d.set_CantidadDeBoosterDisponible(k, stock > 0 ? stock - 1 : 0);
                 d.set_UltimaVezQueSeUsoElBooster(k, 1);
             } else if (valor == 0) {
@@ -225,8 +226,10 @@ void ControlJuego::on_draw_overlay() {
     gr.state.font_is_sprite = true;
 
     // Lives and the run's score, top left.
-    if (rt::AssetId vida = a.sprite("spr_icono_vida"); vida != rt::kNone) gr.draw_sprite(vida, 0, 70, 70, 5, 5);
-    if (rt::AssetId moneda = a.sprite("spr_moneda"); moneda != rt::kNone) gr.draw_sprite(moneda, 0, 30, 125, 5, 5);
+    if (rt::AssetId vida = a.sprite("spr_icono_vida"); vida != rt::kNone)
+        gr.draw_sprite(vida, 0, 70, 70, 5, 5);
+    if (rt::AssetId moneda = a.sprite("spr_moneda"); moneda != rt::kNone)
+        gr.draw_sprite(moneda, 0, 30, 125, 5, 5);
     gr.state.halign = rt::HAlign::Left;
     gr.state.valign = rt::VAlign::Middle;
     gr.draw_text(120, 70, std::to_string(g.vidas), 7.5, 7.5);

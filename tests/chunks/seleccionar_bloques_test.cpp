@@ -1,12 +1,13 @@
 // Laying chunks into a level: every placement through its spawner at the cursor plus its offset,
 // in entry order, slot after slot; ids without a layout lay nothing.
+#include "chunks/seleccionar_bloques.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "chunks/catalogo.h"
-#include "chunks/seleccionar_bloques.h"
 #include "core/datos_guardados.h"
 #include "run/control_juego.h"
 #include "run/objetos_nivel.h"
@@ -27,16 +28,26 @@ std::ostream& operator<<(std::ostream& o, const Objeto& b) {
 
 const char* nombre_de_tipo(chunks::Tipo t) {
     switch (t) {
-        case chunks::Tipo::Plataforma: return "Plataforma";
-        case chunks::Tipo::Moneda: return "Moneda";
-        case chunks::Tipo::Diamante: return "Diamante";
-        case chunks::Tipo::Picos: return "Picos";
-        case chunks::Tipo::PicosVertical: return "PicosVertical";
-        case chunks::Tipo::BloqueSaltar: return "BloqueSaltar";
-        case chunks::Tipo::Misil: return "Misil";
-        case chunks::Tipo::Cofre: return "Cofre";
-        case chunks::Tipo::Captus: return "Captus";
-        case chunks::Tipo::Canon: return "Canon";
+        case chunks::Tipo::Plataforma:
+            return "Plataforma";
+        case chunks::Tipo::Moneda:
+            return "Moneda";
+        case chunks::Tipo::Diamante:
+            return "Diamante";
+        case chunks::Tipo::Picos:
+            return "Picos";
+        case chunks::Tipo::PicosVertical:
+            return "PicosVertical";
+        case chunks::Tipo::BloqueSaltar:
+            return "BloqueSaltar";
+        case chunks::Tipo::Misil:
+            return "Misil";
+        case chunks::Tipo::Cofre:
+            return "Cofre";
+        case chunks::Tipo::Captus:
+            return "Captus";
+        case chunks::Tipo::Canon:
+            return "Canon";
     }
     return "?";
 }
@@ -55,8 +66,9 @@ std::vector<Objeto> esperado(const std::vector<std::pair<int, int>>& ranuras) {
 std::vector<Objeto> colocados(rt::Engine& e) {
     std::vector<Objeto> out;
     for (rt::Instance* i : e.all<rt::Instance>()) {
-        const bool de_bloque = i->is<juego::Plataforma>() || i->is<juego::Moneda>() || i->is<juego::Diamante>() ||
-                               i->is<juego::Picos>() || i->is<juego::BloqueSaltar>() || i->is<juego::Misil>() ||
+        const bool de_bloque = i->is<juego::Plataforma>() || i->is<juego::Moneda>() ||
+                               i->is<juego::Diamante>() || i->is<juego::Picos>() ||
+                               i->is<juego::BloqueSaltar>() || i->is<juego::Misil>() ||
                                i->is<juego::Cofre>() || i->is<juego::Canon>();
         if (de_bloque) out.push_back({i->kind().name(), i->x, i->y, i->image_xscale});
     }

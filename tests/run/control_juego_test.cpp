@@ -1,6 +1,8 @@
 // The run controller and comenzar_partida: booster charging, level assembly and the stored level,
 // the speed schedule and its freeze, the HUD's ammunition bar, the song, the advert banner and the
 // bonus level.
+#include "run/control_juego.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "core/juego.h"
 #include "core/transiciones.h"
 #include "rewards/ruleta_revivir.h"
-#include "run/control_juego.h"
 #include "run/mensaje_bonus.h"
 #include "run/objetos_nivel.h"
 #include "run/pantallas_fin_partida.h"
@@ -108,6 +109,7 @@ TEST(ComenzarPartida, ChargesEachChosenBoosterOnceAndTurnsThemIntoTheRun) {
         std::array<int, 6> bandera_despues;  // 7: left as it was
         int vidas, limite, iman, altura_extra;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing chosen", {0, 0, 0, 0, 0, 0}, -1, {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, {0, 0, 0, 0, 0, 0}, 3, 16, 0, 0},
         {"extra life chosen", {1, 0, 0, 0, 0, 0}, -1, {3, 3, 3, 3, 3, 3}, {2, 3, 3, 3, 3, 3}, {1, 0, 0, 0, 0, 0}, 4, 16, 0, 0},
@@ -117,6 +119,7 @@ TEST(ComenzarPartida, ChargesEachChosenBoosterOnceAndTurnsThemIntoTheRun) {
         {"magnet granted free beside a chosen ammunition", {0, 1, 1, 0, 0, 0}, 2, {2, 2, 2, 2, 2, 2}, {2, 1, 2, 2, 2, 2}, {0, 1, 7, 0, 0, 0}, 3, 8, 1, 0},
         {"chosen with no stock left stays at 0", {0, 0, 0, 1, 0, 0}, -1, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, 3, 16, 0, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Partida p;
@@ -319,11 +322,10 @@ TEST(ControlJuego, TheSpeedFollowsTheBandsOfTheTimeRun) {
         double velocidad;
     };
     const Case cases[] = {
-        {1, 1, 0.75},     {1, 299, 0.75},   {1, 300, 0.8},    {1, 899, 0.8},   {1, 900, 0.85},
-        {1, 1499, 0.85},  {1, 1500, 1.85},  {1, 2099, 1.85},  {1, 2100, 2.05}, {1, 2699, 2.05},
-        {1, 2700, 2.25},  {1, 90000, 2.25}, {3, 1, 1.25},     {3, 299, 1.25},  {3, 300, 1.45},
-        {3, 899, 1.45},   {3, 900, 1.65},   {3, 1499, 1.65},  {3, 1500, 1.85}, {3, 2099, 1.85},
-        {3, 2100, 2.05},  {3, 2699, 2.05},  {3, 2700, 2.25},
+        {1, 1, 0.75},    {1, 299, 0.75},  {1, 300, 0.8},   {1, 899, 0.8},   {1, 900, 0.85},  {1, 1499, 0.85},
+        {1, 1500, 1.85}, {1, 2099, 1.85}, {1, 2100, 2.05}, {1, 2699, 2.05}, {1, 2700, 2.25}, {1, 90000, 2.25},
+        {3, 1, 1.25},    {3, 299, 1.25},  {3, 300, 1.45},  {3, 899, 1.45},  {3, 900, 1.65},  {3, 1499, 1.65},
+        {3, 1500, 1.85}, {3, 2099, 1.85}, {3, 2100, 2.05}, {3, 2699, 2.05}, {3, 2700, 2.25},
     };
     Partida nivel1, nivel3;
     nivel1.entrar(1);

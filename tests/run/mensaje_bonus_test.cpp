@@ -1,8 +1,9 @@
 // The bonus banner: opening frames up to 7, a hold of 180 steps, the closing frames, then gone.
+#include "run/mensaje_bonus.h"
+
 #include <gtest/gtest.h>
 
 #include "core/juego.h"
-#include "run/mensaje_bonus.h"
 #include "runtime/engine.h"
 #include "support/arnes.h"
 

@@ -59,8 +59,8 @@ Resultado jugar(const Ruta& ruta) {
         if (!m) break;
         const double avance = meta_x - m->x;
         for (auto* c : e.all<juego::InstruccionBase>())
-            if (c->x < p->x && std::find(carteles_vistos.begin(), carteles_vistos.end(), c->id()) ==
-                                   carteles_vistos.end()) {
+            if (c->x < p->x &&
+                std::find(carteles_vistos.begin(), carteles_vistos.end(), c->id()) == carteles_vistos.end()) {
                 carteles_vistos.push_back(c->id());
                 r.carteles.push_back(c->kind().name());
             }
