@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,45 @@ TEST(Nivel1, ANewPlayerGetsThroughWithEarlyMiddleOrLateTimings) {
         const std::vector<std::string> orden = {"InstruccionSaltar", "InstruccionDobleSalto",
                                                 "InstruccionDeslizarAbajo", "InstruccionDisparar"};
         EXPECT_EQ(r.carteles, orden);
+    }
+}
+
+// Each lesson's timing swept on its own, the others kept at the middle route: the timings that get
+// through must form one window of at least half a second at the world speed of that stretch.
+TEST(Nivel1, EachLessonLeavesAWindowOfAtLeastHalfASecond) {
+    struct Leccion {
+        const char* name;
+        std::optional<double> Ruta::*momento;
+        double desde, hasta, velocidad;
+    };
+    const Ruta media = {"middle", 430, 720, 905, 1480};
+    const Leccion lecciones[] = {
+        {"jump", &Ruta::salto, 370, 490, 0.75},
+        {"double jump", &Ruta::doble_salto, 630, 830, 0.8},
+        {"drop", &Ruta::deslizar, 840, 970, 0.85},
+        {"shot", &Ruta::disparo, 1050, 1570, 1.85},
+    };
+    for (const Leccion& l : lecciones) {
+        SCOPED_TRACE(l.name);
+        double primero = -1, ultimo = -1;
+        bool hueco = false;
+        for (double a = l.desde; a <= l.hasta; a += 10) {
+            Ruta r = media;
+            r.*l.momento = a;
+            if (!jugar(r).superado) continue;
+            if (ultimo >= 0 && a - ultimo > 10) hueco = true;
+            if (primero < 0) primero = a;
+            ultimo = a;
+        }
+        ASSERT_GE(primero, 0);
+        EXPECT_FALSE(hueco) << "the timings that pass form one window";
+        EXPECT_GT(primero, l.desde) << "the sweep reaches below the window";
+        EXPECT_LT(ultimo, l.hasta) << "the sweep reaches above the window";
+        const double cuadros = (ultimo - primero) / l.velocidad;
+        EXPECT_GE(cuadros, 30);
+        RecordProperty(std::string(l.name) + " window (frames)", int(cuadros));
+        std::printf("level 1, %s: passes from %.0f to %.0f units scrolled, %.0f frames\n", l.name, primero,
+                    ultimo, cuadros);
     }
 }
 
