@@ -56,28 +56,20 @@ inline constexpr std::string_view kSetHidden = "UPDATE season_scores SET hidden 
 
 // The bucket counts of PostgreSQL (see kScoreLevels), each split in 16 shards by player id: every new
 // line adds to the same bucket 0 of the upper levels, and one row held until each commit made those
-// the bottleneck. Every statement that changes them takes the
-// bucket rows in (season, level, bucket) order, so two writers never wait for each other in a cycle.
+// the bottleneck. A transaction writes its changes of them in one statement just before its commit, so
+// it holds those rows for as short a time as it can, and in (season, level, bucket, shard) order, so two
+// writers never wait for each other in a cycle.
 inline constexpr std::string_view kFindScoreForUpdate =
     "SELECT player_id, name, score, skin, reached_at, hidden FROM season_scores WHERE season = $1 AND "
     "player_id = $2 FOR UPDATE";
-// $8, $9 and $10 are the changed buckets as arrays: level, bucket and the change of its count.
-inline constexpr std::string_view kPutScoreCounted =
-    "WITH line AS (INSERT INTO season_scores (season, player_id, name, score, skin, reached_at, hidden) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (season, player_id) DO UPDATE SET name = "
-    "excluded.name, score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = "
-    "excluded.hidden) "
-    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT $1, u.level, u.bucket, $2 % 16, u.n "
-    "FROM "
-    "unnest($8::integer[], $9::bigint[], $10::bigint[]) AS u(level, bucket, n) ORDER BY u.level, u.bucket "
-    "ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n";
-inline constexpr std::string_view kSetHiddenCounted =
-    "WITH changed AS (UPDATE season_scores SET hidden = $2 WHERE player_id = $1 AND hidden <> $2 "
-    "RETURNING season, score) "
-    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT c.season, l.level, c.score >> (4 * "
-    "l.level), $1 % 16, CASE WHEN $2 = 0 THEN 1 ELSE -1 END FROM changed c CROSS JOIN generate_series(1, 13) AS "
-    "l(level) ORDER BY 1, 2, 3 "
-    "ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n";
+inline constexpr std::string_view kSetHiddenChanged =
+    "UPDATE season_scores SET hidden = $2 WHERE player_id = $1 AND hidden <> $2 RETURNING season, score";
+// The changes of one transaction, as arrays of season, level, bucket, shard and change of the count.
+inline constexpr std::string_view kAddCounts =
+    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT * FROM unnest($1::bigint[], "
+    "$2::integer[], $3::bigint[], $4::integer[], $5::bigint[]) AS u(season, level, bucket, shard, n) "
+    "ORDER BY 1, 2, 3, 4 ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + "
+    "excluded.n";
 // Lines whose score is higher by the buckets of levels 1 to 13, then the lines in the player's own
 // 16-point span from the rank index (the SQL spells out kScoreDigitBits and kScoreLevels): higher scores, and equal scores that rank above.
 inline constexpr std::string_view kCountAheadCounted =

@@ -3,7 +3,9 @@
 // requests for one player from interleaving, whichever process serves them.
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <optional>
 #include <pqxx/pqxx>
 #include <string>
@@ -25,10 +27,11 @@ const Prepared kPrepared[] = {
     {"insert_player", sql::kInsertPlayer},
     {"update_player", sql::kUpdatePlayer},
     {"find_score", sql::kFindScoreForUpdate},
-    {"put_score", sql::kPutScoreCounted},
+    {"put_score", sql::kPutScore},
     {"count_ahead", sql::kCountAheadCounted},
     {"top", sql::kTop},
-    {"set_hidden", sql::kSetHiddenCounted},
+    {"set_hidden", sql::kSetHiddenChanged},
+    {"add_counts", sql::kAddCounts},
     {"add_event", sql::kAddEvent},
     {"add_level", sql::kAddLevel},
 };
@@ -41,45 +44,13 @@ int64_t n(bool v) {
     return v ? 1 : 0;
 }
 
-// The bucket counts that change when a line moves from `old_score` to `new_score`; a line that is
-// hidden or missing on either side has no score there.
-struct CountChanges {
-    std::string levels = "{", buckets = "{", deltas = "{";
-    void add(int level, uint64_t bucket, int delta) {
-        if (levels.size() > 1) {
-            levels += ',';
-            buckets += ',';
-            deltas += ',';
-        }
-        levels += std::to_string(level);
-        buckets += std::to_string(bucket);
-        deltas += std::to_string(delta);
-    }
-    void finish() {
-        levels += '}';
-        buckets += '}';
-        deltas += '}';
-    }
-};
-CountChanges count_changes(std::optional<uint64_t> old_score, std::optional<uint64_t> new_score) {
-    CountChanges c;
-    for (int level = 1; level <= kScoreLevels; ++level) {
-        const int shift = kScoreDigitBits * level;
-        std::optional<uint64_t> from, to;
-        if (old_score) from = *old_score >> shift;
-        if (new_score) to = *new_score >> shift;
-        if (from == to) continue;
-        // Ascending bucket order within a level, as the statement sorts them anyway.
-        if (from && to && *to < *from) {
-            c.add(level, *to, 1);
-            c.add(level, *from, -1);
-            continue;
-        }
-        if (from) c.add(level, *from, -1);
-        if (to) c.add(level, *to, 1);
-    }
-    c.finish();
-    return c;
+// Arrays as libpq reads them in text form, "{1,2,3}".
+void append_element(std::string& array, int64_t v) {
+    array += array.empty() ? '{' : ',';
+    array += std::to_string(v);
+}
+std::string close_array(std::string array) {
+    return array.empty() ? "{}" : array + '}';
 }
 
 class PgTransaction : public Transaction {
@@ -120,17 +91,24 @@ class PgTransaction : public Transaction {
         // The line as it stands (locked, and usually read just before by find_score) tells which
         // buckets it leaves.
         const Line& old = find_line(season, r.player_id);
-        std::optional<uint64_t> from, to;
-        if (old.row && !old.hidden) from = old.row->score;
-        if (!hidden) to = r.score;
-        auto c = count_changes(from, to);
+        if (old.row && !old.hidden) count(season, r.player_id, old.row->score, -1);
+        if (!hidden) count(season, r.player_id, r.score, 1);
         w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
-                         n(hidden), c.levels, c.buckets, c.deltas);
+                         n(hidden));
         line_ = Line{season, r.player_id, r, hidden};
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
-        return w_.exec_prepared("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0]
-            .as<uint64_t>();
+        int64_t ahead =
+            w_.exec_prepared("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0].as<int64_t>();
+        // The changes still to be written, on the sibling buckets above the line's own.
+        for (const auto& [key, delta] : pending_) {
+            const auto& [s, level, bucket, shard] = key;
+            const int shift = kScoreDigitBits * level;
+            if (s == season && bucket > r.score >> shift &&
+                bucket >> kScoreDigitBits == r.score >> (shift + kScoreDigitBits))
+                ahead += delta;
+        }
+        return uint64_t(ahead);
     }
     std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
         std::vector<ScoreRow> rows;
@@ -138,7 +116,8 @@ class PgTransaction : public Transaction {
         return rows;
     }
     void set_scores_hidden(uint64_t player_id, bool hidden) override {
-        w_.exec_prepared("set_hidden", n(player_id), n(hidden));
+        for (const auto& row : w_.exec_prepared("set_hidden", n(player_id), n(hidden)))
+            count(row[0].as<int64_t>(), player_id, row[1].as<uint64_t>(), hidden ? -1 : 1);
         line_.reset();
     }
     void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override {
@@ -148,7 +127,37 @@ class PgTransaction : public Transaction {
         w_.exec_prepared("add_level", at, n(level), n(result));
     }
 
+    // Writes the bucket changes of the transaction; called just before its commit.
+    void write_counts() {
+        if (pending_.empty()) return;
+        std::string seasons, levels, buckets, shards, deltas;
+        for (const auto& [key, delta] : pending_) {
+            if (delta == 0) continue;
+            const auto& [season, level, bucket, shard] = key;
+            append_element(seasons, season);
+            append_element(levels, level);
+            append_element(buckets, n(bucket));
+            append_element(shards, shard);
+            append_element(deltas, delta);
+        }
+        pending_.clear();
+        if (seasons.empty()) return;
+        w_.exec_prepared("add_counts", close_array(seasons), close_array(levels), close_array(buckets),
+                         close_array(shards), close_array(deltas));
+    }
+
   private:
+    // A line of `score` joins (+1) or leaves (-1) its bucket of every level. The first bucket of each
+    // parent is never above a sibling, so it is not kept: that leaves out the upper levels' bucket 0,
+    // which every line below 16^level would otherwise add to.
+    void count(int64_t season, uint64_t player_id, uint64_t score, int delta) {
+        const int shard = int(player_id % 16);
+        for (int level = 1; level <= kScoreLevels; ++level) {
+            uint64_t bucket = score >> (kScoreDigitBits * level);
+            if (bucket % 16 != 0) pending_[{season, level, bucket, shard}] += delta;
+        }
+    }
+
     struct Line {
         int64_t season = 0;
         uint64_t player_id = 0;
@@ -174,6 +183,8 @@ class PgTransaction : public Transaction {
     }
     pqxx::work& w_;
     std::optional<Line> line_;
+    // (season, level, bucket, shard) -> change of the count, in the order the rows are locked.
+    std::map<std::tuple<int64_t, int, uint64_t, int>, int64_t> pending_;
 };
 
 class PostgresStorage : public Storage {
@@ -198,6 +209,7 @@ class PostgresStorage : public Storage {
             if (commit == Commit::relaxed) w.exec0("SET LOCAL synchronous_commit TO OFF");
             PgTransaction tx(w);
             work(tx);
+            tx.write_counts();
             w.commit();
         } catch (const pqxx::broken_connection& e) {
             // Reconnect on the next use of this slot: the database may have restarted.

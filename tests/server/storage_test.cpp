@@ -219,7 +219,7 @@ TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
     const std::string stored = "SELECT season, level, bucket, shard, n FROM score_counts WHERE n <> 0";
     const std::string recount =
         "SELECT season, l, score >> (4 * l), player_id % 16, COUNT(*) FROM season_scores CROSS JOIN "
-        "generate_series(1, 13) AS l WHERE hidden = 0 GROUP BY 1, 2, 3, 4";
+        "generate_series(1, 13) AS l WHERE hidden = 0 AND (score >> (4 * l)) % 16 <> 0 GROUP BY 1, 2, 3, 4";
     EXPECT_EQ(db.count("((" + stored + " EXCEPT " + recount + ") UNION ALL (" + recount + " EXCEPT " + stored +
                        ")) AS mismatch"),
               0);
