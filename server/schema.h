@@ -84,6 +84,14 @@ inline constexpr std::string_view kAddEvent =
     "INSERT INTO event_records (at, category, code, coins) VALUES ($1, $2, $3, $4)";
 inline constexpr std::string_view kAddLevel =
     "INSERT INTO level_results (at, level, result) VALUES ($1, $2, $3)";
+// The same records as statements that are their own transaction and whose commit does not wait for the
+// disk (PostgreSQL only).
+inline constexpr std::string_view kAddEventRelaxed =
+    "INSERT INTO event_records (at, category, code, coins) SELECT $1::bigint, $2::text, $3::bigint, "
+    "$4::bigint FROM (SELECT set_config('synchronous_commit', 'off', true)) AS relaxed";
+inline constexpr std::string_view kAddLevelRelaxed =
+    "INSERT INTO level_results (at, level, result) SELECT $1::bigint, $2::bigint, $3::bigint FROM (SELECT "
+    "set_config('synchronous_commit', 'off', true)) AS relaxed";
 }  // namespace sql
 
 }  // namespace server

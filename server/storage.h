@@ -87,6 +87,7 @@ enum class Commit {
     durable,
     // For the fire-and-forget records: a crash of the machine may lose the last fraction of a second
     // of them, never corrupt anything.
+    // The work is a single statement (PostgreSQL refuses a second one).
     relaxed,
 };
 

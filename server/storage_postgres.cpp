@@ -34,6 +34,8 @@ const Prepared kPrepared[] = {
     {"add_counts", sql::kAddCounts},
     {"add_event", sql::kAddEvent},
     {"add_level", sql::kAddLevel},
+    {"add_event_relaxed", sql::kAddEventRelaxed},
+    {"add_level_relaxed", sql::kAddLevelRelaxed},
 };
 
 // Values go to libpq as text; the server keeps every number below 2^53, so int64 holds them all.
@@ -55,10 +57,12 @@ std::string close_array(std::string array) {
 
 class PgTransaction : public Transaction {
   public:
-    explicit PgTransaction(pqxx::work& w) : w_(w) {}
+    // A relaxed transaction runs outside BEGIN and COMMIT, as one statement that is its own transaction,
+    // which saves three of its four round trips; a second statement would not be atomic with it.
+    PgTransaction(pqxx::transaction_base& w, bool relaxed) : w_(w), relaxed_(relaxed) {}
 
     std::optional<Player> find_player(uint64_t id) override {
-        auto r = w_.exec_prepared("find_player", n(id));
+        auto r = exec("find_player", n(id));
         if (r.empty()) return std::nullopt;
         const auto& row = r[0];
         Player p;
@@ -76,12 +80,12 @@ class PgTransaction : public Transaction {
     }
     bool insert_player(const Player& p) override {
         auto r =
-            w_.exec_prepared("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
+            exec("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
                              p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
         return r.affected_rows() == 1;
     }
     void update_player(const Player& p) override {
-        w_.exec_prepared("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
+        exec("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
                          n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
     }
     std::optional<ScoreRow> find_score(int64_t season, uint64_t player_id) override {
@@ -93,13 +97,13 @@ class PgTransaction : public Transaction {
         const Line& old = find_line(season, r.player_id);
         if (old.row && !old.hidden) count(season, r.player_id, old.row->score, -1);
         if (!hidden) count(season, r.player_id, r.score, 1);
-        w_.exec_prepared("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
+        exec("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
                          n(hidden));
         line_ = Line{season, r.player_id, r, hidden};
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
         int64_t ahead =
-            w_.exec_prepared("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0].as<int64_t>();
+            exec("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0].as<int64_t>();
         // The changes still to be written, on the sibling buckets above the line's own.
         for (const auto& [key, delta] : pending_) {
             const auto& [s, level, bucket, shard] = key;
@@ -112,19 +116,19 @@ class PgTransaction : public Transaction {
     }
     std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
         std::vector<ScoreRow> rows;
-        for (const auto& row : w_.exec_prepared("top", season, n(limit))) rows.push_back(row_of(row));
+        for (const auto& row : exec("top", season, n(limit))) rows.push_back(row_of(row));
         return rows;
     }
     void set_scores_hidden(uint64_t player_id, bool hidden) override {
-        for (const auto& row : w_.exec_prepared("set_hidden", n(player_id), n(hidden)))
+        for (const auto& row : exec("set_hidden", n(player_id), n(hidden)))
             count(row[0].as<int64_t>(), player_id, row[1].as<uint64_t>(), hidden ? -1 : 1);
         line_.reset();
     }
     void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override {
-        w_.exec_prepared("add_event", at, std::string(category), n(code), n(coins));
+        exec(relaxed_ ? "add_event_relaxed" : "add_event", at, std::string(category), n(code), n(coins));
     }
     void add_level_result(int64_t at, uint64_t level, uint64_t result) override {
-        w_.exec_prepared("add_level", at, n(level), n(result));
+        exec(relaxed_ ? "add_level_relaxed" : "add_level", at, n(level), n(result));
     }
 
     // Writes the bucket changes of the transaction; called just before its commit.
@@ -142,11 +146,17 @@ class PgTransaction : public Transaction {
         }
         pending_.clear();
         if (seasons.empty()) return;
-        w_.exec_prepared("add_counts", close_array(seasons), close_array(levels), close_array(buckets),
+        exec("add_counts", close_array(seasons), close_array(levels), close_array(buckets),
                          close_array(shards), close_array(deltas));
     }
 
   private:
+    template <typename... Args>
+    pqxx::result exec(const char* name, const Args&... args) {
+        if (relaxed_ && statements_++ > 0) throw StorageError("a relaxed transaction is one statement");
+        return w_.exec_prepared(name, args...);
+    }
+
     // A line of `score` joins (+1) or leaves (-1) its bucket of every level. The first bucket of each
     // parent is never above a sibling, so it is not kept: that leaves out the upper levels' bucket 0,
     // which every line below 16^level would otherwise add to.
@@ -168,7 +178,7 @@ class PgTransaction : public Transaction {
     // the transaction ends.
     const Line& find_line(int64_t season, uint64_t player_id) {
         if (line_ && line_->season == season && line_->player_id == player_id) return *line_;
-        auto r = w_.exec_prepared("find_score", season, n(player_id));
+        auto r = exec("find_score", season, n(player_id));
         Line l{season, player_id, std::nullopt, false};
         if (!r.empty()) {
             l.row = row_of(r[0]);
@@ -181,7 +191,9 @@ class PgTransaction : public Transaction {
         return {row[0].as<uint64_t>(), row[1].as<std::string>(), row[2].as<uint64_t>(), row[3].as<uint64_t>(),
                 row[4].as<int64_t>()};
     }
-    pqxx::work& w_;
+    pqxx::transaction_base& w_;
+    bool relaxed_;
+    int statements_ = 0;
     std::optional<Line> line_;
     // (season, level, bucket, shard) -> change of the count, in the order the rows are locked.
     std::map<std::tuple<int64_t, int, uint64_t, int>, int64_t> pending_;
@@ -205,12 +217,17 @@ class PostgresStorage : public Storage {
         size_t slot = acquire();
         try {
             if (!slots_[slot] || !slots_[slot]->is_open()) slots_[slot] = connect();
-            pqxx::work w(*slots_[slot]);
-            if (commit == Commit::relaxed) w.exec0("SET LOCAL synchronous_commit TO OFF");
-            PgTransaction tx(w);
-            work(tx);
-            tx.write_counts();
-            w.commit();
+            if (commit == Commit::relaxed) {
+                pqxx::nontransaction w(*slots_[slot]);
+                PgTransaction tx(w, true);
+                work(tx);
+            } else {
+                pqxx::work w(*slots_[slot]);
+                PgTransaction tx(w, false);
+                work(tx);
+                tx.write_counts();
+                w.commit();
+            }
         } catch (const pqxx::broken_connection& e) {
             // Reconnect on the next use of this slot: the database may have restarted.
             slots_[slot].reset();
