@@ -1,23 +1,13 @@
 // Run end: the guard. The world stop, the revive offer and the screens hook in after the guard.
 #include "run/fin_partida.h"
 
-#include <string_view>
-
 #include "core/juego.h"
+#include "rewards/ruleta_revivir.h"
+#include "run/pantallas_fin_partida.h"
 #include "runtime/engine.h"
 
 namespace juego {
 
-namespace {
-// The run-end screens and the revive wheel live in other files; they are found by kind name so
-// this file does not depend on them.
-bool existe_tipo(const rt::Instance& self, std::string_view nombre) {
-    for (rt::Instance* i : self.engine().all<rt::Instance>())
-        for (const rt::Kind* k : i->kind().lineage())
-            if (k->name() == nombre) return true;
-    return false;
-}
-}  // namespace
 
 bool partida_terminada(const rt::Instance& self) {
     return global(self).partidaTerminada;
@@ -47,15 +37,15 @@ void superar_partida(rt::Instance& self) {
 }
 
 bool hay_boton_terminar_partida(const rt::Instance& self) {
-    return existe_tipo(self, "BtnTerminarPartida");
+    return self.engine().exists<BtnTerminarPartida>();
 }
 
 bool hay_pantalla_fin_partida(const rt::Instance& self) {
-    return hay_boton_terminar_partida(self) || existe_tipo(self, "BtnSuperarPartidaContinuar");
+    return hay_boton_terminar_partida(self) || self.engine().exists<BtnSuperarPartidaContinuar>();
 }
 
 bool hay_ruleta_revivir(const rt::Instance& self) {
-    return existe_tipo(self, "RuletaRevivir");
+    return self.engine().exists<RuletaRevivir>();
 }
 
 }  // namespace juego

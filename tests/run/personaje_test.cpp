@@ -4,17 +4,11 @@
 
 #include "run/escena.h"
 #include "run/fin_partida.h"
+#include "run/pantallas_fin_partida.h"
 #include "run/spawners.h"
 
 using namespace juego;
 using prueba::Escena;
-
-namespace prueba_fin {
-// Stands in for the game-over screen: the player only tests that one exists.
-class BtnTerminarPartida : public rt::Instance {
-    RT_KIND(BtnTerminarPartida, rt::Instance)
-};
-}  // namespace prueba_fin
 
 namespace {
 
@@ -70,7 +64,7 @@ TEST(Personaje, NoSaltaNiDisparaConUnaPantallaDeFinAbierta) {
     Escena e;
     e.frames(2);
     e.estado().municion = 16;
-    e.engine().create<prueba_fin::BtnTerminarPartida>(0, 0, 0);
+    e.engine().create<BtnTerminarPartida>(0, 0, 0);
     e.arnes().tap(kGx, kGy);
     EXPECT_EQ(e.personaje().saltos, 0);
     deslizar(e.personaje(), 60, 0);
