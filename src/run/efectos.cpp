@@ -27,7 +27,7 @@ void BreakableChunk::on_draw() {
     // An empty part shows nothing, but the fragment still lives out its fade.
     if (width <= 0 || height <= 0 || sprite_index == rt::kNone) return;
     engine().gfx().draw_sprite_part(sprite_index, image_index, left, top, width, height, x, y, image_xscale,
-                                    image_yscale, 16777215, fade);
+                                    image_yscale, 16777215, fade, image_angle);
 }
 
 void efecto_destruir_objeto(rt::Instance& self, int n) {

@@ -454,19 +454,21 @@ void GlGraphics::draw_sprite(AssetId sprite, double frame, double x, double y, d
 
 void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, double top, double width,
                                   double height, double x, double y, double xscale, double yscale, int blend,
-                                  double alpha) {
+                                  double alpha, double angle) {
     const Region* r = frame_region(sprite, frame);
     if (!r) return;
-    // Clip the part to the frame, moving the drawn corner with the clipped edge.
+    // Clip the part to the frame, moving the drawn corner with the clipped edge (along the turned axes).
     double l = std::max(0.0, left), t = std::max(0.0, top);
     double rr = std::min(double(r->w), left + width), b = std::min(double(r->h), top + height);
     if (rr <= l || b <= t) return;
-    x += (l - left) * xscale;
-    y += (t - top) * yscale;
+    double ox = (l - left) * xscale, oy = (t - top) * yscale;
+    double rad = angle * std::numbers::pi / 180, c = std::cos(rad), s = std::sin(rad);
+    x += ox * c + oy * s;
+    y += -ox * s + oy * c;
     use(chosen_ ? chosen_ : &base_);
     set_texture(pages_[size_t(r->page)].tex);
     float xy[8];
-    transform_rect(x, y, 0, 0, rr - l, b - t, xscale, yscale, 0, xy);
+    transform_rect(x, y, 0, 0, rr - l, b - t, xscale, yscale, angle, xy);
     quad(xy, float((r->x + l) / kPageSize), float((r->y + t) / kPageSize), float((r->x + rr) / kPageSize),
          float((r->y + b) / kPageSize), blend, alpha);
 }

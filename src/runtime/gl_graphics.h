@@ -59,7 +59,7 @@ class GlGraphics : public Graphics {
                      double angle = 0, int blend = 16777215, double alpha = 1) override;
     void draw_sprite_part(AssetId sprite, double frame, double left, double top, double width, double height,
                           double x, double y, double xscale = 1, double yscale = 1, int blend = 16777215,
-                          double alpha = 1) override;
+                          double alpha = 1, double angle = 0) override;
     void draw_rectangle(double x1, double y1, double x2, double y2, bool outline = false) override;
     void draw_rectangle_colour(double x1, double y1, double x2, double y2, int c1, int c2, int c3, int c4,
                                bool outline = false) override;

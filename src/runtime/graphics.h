@@ -45,10 +45,11 @@ public:
     // ---- primitives, in the units of the open layer ----
     virtual void draw_sprite(AssetId sprite, double frame, double x, double y, double xscale = 1,
                              double yscale = 1, double angle = 0, int blend = 16777215, double alpha = 1) = 0;
-    // A rectangle (left, top, width, height) of a frame, drawn with its top-left corner at (x, y).
+    // A rectangle (left, top, width, height) of a frame, drawn with its top-left corner at (x, y),
+    // scaled and turned (degrees, counterclockwise) about that corner.
     virtual void draw_sprite_part(AssetId sprite, double frame, double left, double top, double width,
                                   double height, double x, double y, double xscale = 1, double yscale = 1,
-                                  int blend = 16777215, double alpha = 1) = 0;
+                                  int blend = 16777215, double alpha = 1, double angle = 0) = 0;
     // Filled rectangles include both corners: (0,0)-(9,9) covers 10 x 10 units.
     virtual void draw_rectangle(double x1, double y1, double x2, double y2, bool outline = false) = 0;
     virtual void draw_rectangle_colour(double x1, double y1, double x2, double y2, int c1, int c2, int c3,

@@ -10,7 +10,7 @@ class NullGraphics : public Graphics {
 public:
     void draw_sprite(AssetId, double, double, double, double, double, double, int, double) override { ++draws; }
     void draw_sprite_part(AssetId, double, double, double, double, double, double, double, double, double, int,
-                          double) override { ++draws; }
+                          double, double) override { ++draws; }
     void draw_rectangle(double, double, double, double, bool) override { ++draws; }
     void draw_rectangle_colour(double, double, double, double, int, int, int, int, bool) override { ++draws; }
     void draw_circle(double, double, double, bool) override { ++draws; }

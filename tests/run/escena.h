@@ -41,7 +41,7 @@ class Grabadora : public rt::NullGraphics {
         dibujos.push_back({s, f, x, y, shader_actual, c, a});
     }
     void draw_sprite_part(rt::AssetId, double, double, double, double, double, double, double, double, double,
-                          int, double) override {
+                          int, double, double) override {
         ++partes;
     }
     void shader_set(rt::AssetId s) override {
