@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from modelo import CELDA, PELIGROS, SPAWNER, TIPOS, Bloque, rellenar_monedas  # noqa: E402
 from exactos import a_mano, casi_exactos, exactos, foso_diamantes, previos  # noqa: E402
 import objetivos as obj  # noqa: E402
+import recorrido  # noqa: E402
 
 SEMILLA = 20260527
 CANDIDATOS = 48
@@ -1102,7 +1103,7 @@ def _familia(fam, libres, tallas, rest, elegido, salida):
         ctx["familia"] = clave
         inicio = ctx["inicio_run"]
         previo = salida.get(ident - 1) if ctx["sigue_a_previo"] else None
-        mejor, mejor_c, mejor_k = None, None, None
+        candidatos = []
         for k in range(CANDIDATOS * (3 if clave == "K" else 1)):
             rr = random.Random(_semilla(ident, k))
             ctx["rr"] = rr
@@ -1123,16 +1124,31 @@ def _familia(fam, libres, tallas, rest, elegido, salida):
                 b = sin_canones(b)
             if not validar(b, ctx):
                 continue
-            c = coste(acum_libres, cifras(b), rest, (n + 1) / len(libres), ctx["talla"], b)
-            if mejor is None or c < mejor_c:
-                mejor, mejor_c, mejor_k = b, c, k
-        if mejor is None:
+            candidatos.append((coste(acum_libres, cifras(b), rest, (n + 1) / len(libres), ctx["talla"], b), k, b))
+        if not candidatos:
             raise SystemExit(f"no valid layout for chunk {ident}")
+        # The cheapest candidate that a player can get through at both ends of the speed range.
+        candidatos.sort(key=lambda t: (t[0], t[1]))
+        _, mejor_k, mejor = next((t for t in candidatos if se_puede_pasar(t[2])), candidatos[0])
+        if not se_puede_pasar(mejor):
+            print(f"chunk {ident}: no candidate passes the playability check", file=sys.stderr)
         salida[ident] = mejor
         elegido[ident] = mejor_k
         for k, v in cifras(mejor).items():
             acum_libres[k] = acum_libres.get(k, 0) + v
     return salida
+
+
+_PASABLE = {}
+
+
+def se_puede_pasar(b):
+    # Coins do not change the way through.
+    clave = tuple(it for it in b.items if it[0] != "M")
+    if clave not in _PASABLE:
+        items = [(SPAWNER[t], dx, y, w) for t, dx, y, w in b.items]
+        _PASABLE[clave] = all(recorrido.recorrer(items, v) for v in recorrido.VELOCIDADES)
+    return _PASABLE[clave]
 
 
 def _sin_monedas(b):
