@@ -172,10 +172,10 @@ std::string GameService::leaderboard(std::string_view body) {
         if (auto old = tx.find_score(season, p.id); old && old->score == total)
             row.reached_at = old->reached_at;
         tx.put_score(season, row, false);
-        uint64_t position = tx.count_ahead(season, row) + 1;
+        auto ranked = tx.rank_and_top(season, row, limit);
 
-        reply = std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(position) + "-";
-        for (const auto& r : tx.top(season, limit)) {
+        reply = std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(ranked.ahead + 1) + "-";
+        for (const auto& r : ranked.rows) {
             reply += r.name + "," + std::to_string(r.score) + "," + std::to_string(r.skin) + "|";
         }
     });

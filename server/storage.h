@@ -76,6 +76,17 @@ class Transaction {
     virtual uint64_t count_ahead(int64_t season, const ScoreRow& row) = 0;
     // The first `limit` visible lines in rank order.
     virtual std::vector<ScoreRow> top(int64_t season, uint64_t limit) = 0;
+    struct RankAndTop {
+        uint64_t ahead = 0;
+        std::vector<ScoreRow> rows;
+    };
+    // count_ahead and top at once, which an engine may answer in one round trip.
+    virtual RankAndTop rank_and_top(int64_t season, const ScoreRow& row, uint64_t limit) {
+        RankAndTop r;
+        r.ahead = count_ahead(season, row);
+        r.rows = top(season, limit);
+        return r;
+    }
     // Banned players' lines stay stored but leave every table.
     virtual void set_scores_hidden(uint64_t player_id, bool hidden) = 0;
     virtual void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) = 0;

@@ -22,13 +22,28 @@ struct Prepared {
     std::string_view sql;
 };
 const std::string kSelectPlayerForUpdate = std::string(sql::kSelectPlayerColumns) + " FOR UPDATE";
+const std::string kCountAhead = "SELECT " + std::string(sql::kCountAheadExpression);
+// The bucket changes still to be written ($5 to $9, as for add_counts), the count of lines above
+// ($1 to $4, as for count_ahead; the count reads the buckets as they were before this statement) and
+// the first $10 lines, in one round trip. The count comes as the row without a player.
+const std::string kRankAndTop =
+    "WITH counts AS (INSERT INTO score_counts (season, level, bucket, shard, n) SELECT * FROM "
+    "unnest($5::bigint[], $6::integer[], $7::bigint[], $8::integer[], $9::bigint[]) AS u(season, level, "
+    "bucket, shard, n) ORDER BY 1, 2, 3, 4 ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = "
+    "score_counts.n + excluded.n) "
+    "SELECT * FROM (SELECT NULL::bigint AS player_id, NULL::text AS name, " +
+    std::string(sql::kCountAheadExpression) +
+    " AS score, NULL::bigint AS skin, NULL::bigint AS reached_at UNION ALL (SELECT player_id, name, score, "
+    "skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 ORDER BY score DESC, reached_at, "
+    "player_id LIMIT $10)) AS t ORDER BY player_id IS NOT NULL, score DESC, reached_at, player_id";
 const Prepared kPrepared[] = {
     {"find_player", kSelectPlayerForUpdate},
     {"insert_player", sql::kInsertPlayer},
     {"update_player", sql::kUpdatePlayer},
     {"find_score", sql::kFindScoreForUpdate},
     {"put_score", sql::kPutScore},
-    {"count_ahead", sql::kCountAheadCounted},
+    {"count_ahead", kCountAhead},
+    {"rank_and_top", kRankAndTop},
     {"top", sql::kTop},
     {"set_hidden", sql::kSetHiddenChanged},
     {"add_counts", sql::kAddCounts},
@@ -104,15 +119,24 @@ class PgTransaction : public Transaction {
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
         int64_t ahead =
             exec("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0].as<int64_t>();
-        // The changes still to be written, on the sibling buckets above the line's own.
-        for (const auto& [key, delta] : pending_) {
-            const auto& [s, level, bucket, shard] = key;
-            const int shift = kScoreDigitBits * level;
-            if (s == season && bucket > r.score >> shift &&
-                bucket >> kScoreDigitBits == r.score >> (shift + kScoreDigitBits))
-                ahead += delta;
+        return uint64_t(ahead + pending_ahead(season, r.score));
+    }
+    RankAndTop rank_and_top(int64_t season, const ScoreRow& r, uint64_t limit) override {
+        // The count below is taken before the statement's own writes, so the changes still pending
+        // are added here as count_ahead does.
+        int64_t pending = pending_ahead(season, r.score);
+        Arrays a = take_pending();
+        auto result = exec("rank_and_top", season, n(r.score), r.reached_at, n(r.player_id), a.seasons,
+                           a.levels, a.buckets, a.shards, a.deltas, n(limit));
+        RankAndTop out;
+        for (const auto& row : result) {
+            if (row[0].is_null()) {
+                out.ahead = uint64_t(row[2].as<int64_t>() + pending);
+            } else {
+                out.rows.push_back(row_of(row));
+            }
         }
-        return uint64_t(ahead);
+        return out;
     }
     std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
         std::vector<ScoreRow> rows;
@@ -134,23 +158,43 @@ class PgTransaction : public Transaction {
     // Writes the bucket changes of the transaction; called just before its commit.
     void write_counts() {
         if (pending_.empty()) return;
-        std::string seasons, levels, buckets, shards, deltas;
-        for (const auto& [key, delta] : pending_) {
-            if (delta == 0) continue;
-            const auto& [season, level, bucket, shard] = key;
-            append_element(seasons, season);
-            append_element(levels, level);
-            append_element(buckets, n(bucket));
-            append_element(shards, shard);
-            append_element(deltas, delta);
-        }
-        pending_.clear();
-        if (seasons.empty()) return;
-        exec("add_counts", close_array(seasons), close_array(levels), close_array(buckets),
-                         close_array(shards), close_array(deltas));
+        Arrays a = take_pending();
+        exec("add_counts", a.seasons, a.levels, a.buckets, a.shards, a.deltas);
     }
 
   private:
+    // The pending bucket changes as the arrays of add_counts, in text form.
+    struct Arrays {
+        std::string seasons, levels, buckets, shards, deltas;
+    };
+    Arrays take_pending() {
+        Arrays a;
+        for (const auto& [key, delta] : pending_) {
+            if (delta == 0) continue;
+            const auto& [season, level, bucket, shard] = key;
+            append_element(a.seasons, season);
+            append_element(a.levels, level);
+            append_element(a.buckets, n(bucket));
+            append_element(a.shards, shard);
+            append_element(a.deltas, delta);
+        }
+        pending_.clear();
+        for (auto* array : {&a.seasons, &a.levels, &a.buckets, &a.shards, &a.deltas}) *array = close_array(*array);
+        return a;
+    }
+    // The pending changes on the sibling buckets above those of `score`.
+    int64_t pending_ahead(int64_t season, uint64_t score) const {
+        int64_t ahead = 0;
+        for (const auto& [key, delta] : pending_) {
+            const auto& [s, level, bucket, shard] = key;
+            const int shift = kScoreDigitBits * level;
+            if (s == season && bucket > score >> shift &&
+                bucket >> kScoreDigitBits == score >> (shift + kScoreDigitBits))
+                ahead += delta;
+        }
+        return ahead;
+    }
+
     template <typename... Args>
     pqxx::result exec(const char* name, const Args&... args) {
         if (relaxed_ && statements_++ > 0) throw StorageError("a relaxed transaction is one statement");

@@ -112,12 +112,16 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
     };
     std::map<std::pair<int64_t, uint64_t>, Line> lines;
     std::mt19937_64 rng(20261227);
-    auto check = [&](int64_t season) {
+    auto ranking = [&](int64_t season) {
         std::vector<server::RankKey> visible;
         for (const auto& [k, l] : lines) {
             if (k.first == season && !l.hidden) visible.push_back(l.key);
         }
         std::sort(visible.begin(), visible.end(), server::ranks_above);
+        return visible;
+    };
+    auto check = [&](int64_t season) {
+        auto visible = ranking(season);
         storage->transact([&](server::Transaction& tx) {
             auto top = tx.top(season, 1000);
             ASSERT_EQ(top.size(), visible.size());
@@ -144,11 +148,21 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
             }
         } else {
             Line l{{random_score(rng), int64_t(rng() % 3), id}, rng() % 8 == 0};
+            lines[{season, id}] = l;
+            auto visible = ranking(season);
+            auto ahead = std::count_if(visible.begin(), visible.end(),
+                                       [&](const server::RankKey& v) { return server::ranks_above(v, l.key); });
+            // As the leaderboard post asks: the position and the top lines right after the change.
             storage->transact([&](server::Transaction& tx) {
                 tx.find_score(season, id);
-                tx.put_score(season, {id, "QQ==", l.key.score, 1, l.key.reached_at}, l.hidden);
+                server::ScoreRow row{id, "QQ==", l.key.score, 1, l.key.reached_at};
+                tx.put_score(season, row, l.hidden);
+                auto ranked = tx.rank_and_top(season, row, 5);
+                EXPECT_EQ(ranked.ahead, uint64_t(ahead)) << "step " << step << " score " << l.key.score;
+                ASSERT_EQ(ranked.rows.size(), std::min<size_t>(5, visible.size()));
+                for (size_t i = 0; i < ranked.rows.size(); ++i)
+                    EXPECT_EQ(ranked.rows[i].player_id, visible[i].player_id);
             });
-            lines[{season, id}] = l;
         }
         if (step % 50 == 49) {
             SCOPED_TRACE("step " + std::to_string(step));
