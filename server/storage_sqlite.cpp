@@ -7,8 +7,10 @@
 // leaderboard post the slowest request by far. The tree is only a cache of committed rows. It is
 // dropped whenever it could be wrong (a rollback, a ban or unban, a commit by another connection such
 // as the admin command, seen through PRAGMA data_version) and rebuilt from the table when next needed.
+// The first lines of the table are cached the same way.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -16,6 +18,7 @@
 #include <ext/pb_ds/tree_policy.hpp>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -246,7 +249,32 @@ class SqliteStorage : public Storage {
             r.by_player.emplace(k.player_id, k);
         }
     }
-    void ranks_forget() { ranks_.clear(); }
+    void ranks_forget() {
+        ranks_.clear();
+        top_.reset();
+    }
+
+    // The first lines of the season as last read, while no write since could have changed them.
+    const std::vector<ScoreRow>* cached_top(int64_t season, uint64_t limit) const {
+        if (!top_ || top_->season != season) return nullptr;
+        // A shorter list than was asked for is the whole table.
+        if (top_->limit < limit && top_->rows.size() == top_->limit) return nullptr;
+        return &top_->rows;
+    }
+    void cache_top(int64_t season, uint64_t limit, std::vector<ScoreRow> rows) {
+        top_ = TopLines{season, limit, std::move(rows)};
+    }
+    // A line written in this transaction: the cached lines stay only if it neither was among them nor
+    // joins them.
+    void top_put(int64_t season, const RankKey& k, bool hidden) {
+        if (!top_ || top_->season != season) return;
+        const auto& rows = top_->rows;
+        bool listed = std::any_of(rows.begin(), rows.end(), [&](const ScoreRow& r) { return r.player_id == k.player_id; });
+        bool joins = !hidden && (rows.size() < top_->limit ||
+                                 (!rows.empty() && ranks_above(k, {rows.back().score, rows.back().reached_at,
+                                                                   rows.back().player_id})));
+        if (listed || joins) top_.reset();
+    }
 
     Statement& statement(std::string_view sql) {
         auto it = statements_.find(sql);
@@ -281,7 +309,7 @@ class SqliteStorage : public Storage {
             int64_t data_version = version.i64(0);
             version.reset();
             if (data_version != data_version_) {
-                ranks_.clear();
+                ranks_forget();
                 data_version_ = data_version;
             }
         } catch (...) {
@@ -298,7 +326,7 @@ class SqliteStorage : public Storage {
             } catch (...) {
                 j->error = std::current_exception();
                 reset_statements();
-                ranks_.clear();
+                ranks_forget();
                 if (sqlite3_get_autocommit(db_)) {
                     // SQLite gave up the whole transaction (a full disk, say): the writes of the
                     // requests before this one are gone too.
@@ -314,7 +342,7 @@ class SqliteStorage : public Storage {
             fail_all(std::current_exception());
             reset_statements();
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            ranks_.clear();
+            ranks_forget();
         }
     }
 
@@ -374,6 +402,14 @@ class SqliteStorage : public Storage {
     std::vector<Job*> queue_;
     bool leader_active_ = false;
     std::map<int64_t, SeasonRanks> ranks_;
+    struct TopLines {
+        int64_t season;
+        uint64_t limit;
+        std::vector<ScoreRow> rows;
+    };
+    // Most leaderboard posts leave the first lines as they were, so their names and scores are not read
+    // again each time. Dropped with the ranks.
+    std::optional<TopLines> top_;
     int64_t data_version_ = -1;
     std::map<std::string_view, std::unique_ptr<Statement>> statements_;
 };
@@ -424,6 +460,7 @@ std::optional<ScoreRow> SqliteTransaction::find_score(int64_t season, uint64_t p
 void SqliteTransaction::put_score(int64_t season, const ScoreRow& r, bool hidden) {
     st(sql::kPutScore).bind(season, r.player_id, r.name, r.score, r.skin, r.reached_at, hidden).run();
     s_.ranks_put(season, {r.score, r.reached_at, r.player_id}, hidden);
+    s_.top_put(season, {r.score, r.reached_at, r.player_id}, hidden);
 }
 
 uint64_t SqliteTransaction::count_ahead(int64_t season, const ScoreRow& r) {
@@ -431,10 +468,14 @@ uint64_t SqliteTransaction::count_ahead(int64_t season, const ScoreRow& r) {
 }
 
 std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
+    if (auto* cached = s_.cached_top(season, limit)) {
+        return std::vector<ScoreRow>(cached->begin(), cached->begin() + long(std::min<uint64_t>(limit, cached->size())));
+    }
     std::vector<ScoreRow> rows;
     auto& q = st(sql::kTop).bind(season, limit);
     while (q.step())
         rows.push_back({uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)});
+    s_.cache_top(season, limit, rows);
     return rows;
 }
 

@@ -173,6 +173,7 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
     EXPECT_THROW(storage->transact([&](server::Transaction& tx) {
         for (uint64_t id = 1; id <= 40; ++id) tx.put_score(0, {id, "QQ==", id * 977, 1, 0}, false);
         tx.set_scores_hidden(3, false);
+        EXPECT_EQ(tx.top(0, 1000).front().player_id, 40u);
         throw std::runtime_error("rolled back");
     }),
                  std::runtime_error);
