@@ -1,0 +1,179 @@
+// Playability: the real player gets through every authored chunk at the run's lowest and highest
+// world speeds, and through the tutorial level at its own speeds.
+#include "jugabilidad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chunks/catalogo.h"
+
+namespace {
+
+using chunks::Colocacion;
+using chunks::Tipo;
+using jugabilidad::Accion;
+
+constexpr double kVelocidadMinima = 1.25, kVelocidadMaxima = 2.25;
+
+// The entries the level design fixes cell for cell (or up to their order, or, for 197 to 200,
+// the diamond pit they share): a way through is not ours to draw, so these are reported, not failed.
+const std::set<int> kFijados = {1,   4,   7,   33,  34,  35,  36,  39,  179, 197, 198, 199,
+                                200, 218, 225, 226, 227, 252, 263, 292, 293, 294, 295, 309};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kConSanitizador = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kConSanitizador = true;
+#else
+constexpr bool kConSanitizador = false;
+#endif
+#else
+constexpr bool kConSanitizador = false;
+#endif
+
+// Under the sanitizers the game runs several times slower: there every third id and every fixed
+// one are searched, unless JUGABILIDAD_COMPLETA=1 asks for all of them.
+bool se_busca(int id) {
+    static const bool completa = [] {
+        const char* v = std::getenv("JUGABILIDAD_COMPLETA");
+        return !kConSanitizador || (v && std::string(v) == "1");
+    }();
+    return completa || id % 3 == 0 || kFijados.count(id) > 0;
+}
+
+std::vector<Colocacion> columna_de_picos(int dx, int desde, int hasta) {
+    std::vector<Colocacion> v;
+    for (int y = desde; y <= hasta; y += 16)
+        v.push_back({Tipo::Picos, std::uint8_t(dx), std::uint16_t(y), 0});
+    return v;
+}
+
+// The search itself, on layouts whose answer is known: a way found is a real one, one action is
+// found where one is needed, and a wall is reported as a wall.
+TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
+    struct Case {
+        const char* name;
+        std::vector<Colocacion> colocaciones;
+        bool municion_llena;
+        bool superado;
+        std::vector<Accion> necesarias;  // actions every way through takes
+    };
+    const Colocacion cactus{Tipo::Captus, 64, 288, 0};
+    const Case cases[] = {
+        {"one floor spike is jumped", {{Tipo::Picos, 96, 304, 0}}, false, true, {Accion::Salto}},
+        {"a floor cactus is jumped or shot", {cactus}, true, true, {}},
+        {"a spike column higher than a jump needs the double jump",
+         columna_de_picos(96, 240, 304),
+         false,
+         true,
+         {Accion::Salto}},
+        {"a wall from the top to the floor cannot be passed",
+         columna_de_picos(96, 16, 304),
+         false,
+         false,
+         {}},
+        {"a missile above a standing player needs nothing", {{Tipo::Misil, 176, 272, 0}}, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        for (double v : {kVelocidadMinima, kVelocidadMaxima}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(v));
+            jugabilidad::Opciones o;
+            o.municion_llena = c.municion_llena;
+            const jugabilidad::Resultado r = jugabilidad::buscar_colocaciones(c.colocaciones, v, o);
+            EXPECT_EQ(r.desvios, 0);
+            EXPECT_EQ(r.superado, c.superado) << r.causa;
+            if (!r.superado) {
+                EXPECT_FALSE(r.agotado) << "every reachable state was tried";
+                EXPECT_NE(r.causa.find("Picos at dx 96"), std::string::npos) << r.causa;
+                continue;
+            }
+            for (Accion a : c.necesarias) EXPECT_TRUE(jugabilidad::usa(r.plan, a));
+            if (!c.necesarias.empty()) {
+                EXPECT_FALSE(jugabilidad::reproducir_colocaciones(c.colocaciones, v, {}, o))
+                    << "doing nothing fails";
+            }
+            EXPECT_TRUE(jugabilidad::reproducir_colocaciones(c.colocaciones, v, r.plan, o))
+                << jugabilidad::describir(r.plan, o.rejilla);
+        }
+    }
+}
+
+TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
+    std::vector<std::string> fijados_sin_salida, con_disparo;
+    int buscados = 0, sin_accion = 0, con_doble = 0, con_deslizar = 0;
+    std::int64_t cuadros = 0;
+    for (int id = chunks::kPrimerId; id <= chunks::kUltimoIdLleno; ++id) {
+        if (!se_busca(id)) continue;
+        for (double v : {kVelocidadMinima, kVelocidadMaxima}) {
+            const std::string nombre =
+                "chunk " + std::to_string(id) + " at " + std::to_string(v).substr(0, 4);
+            SCOPED_TRACE(nombre);
+            ++buscados;
+            // First with the bar empty, as most chunks are met; then with a full bar for the shot.
+            jugabilidad::Opciones o;
+            o.municion_llena = false;
+            jugabilidad::Resultado r = jugabilidad::buscar_bloque(id, v, o);
+            EXPECT_EQ(r.desvios, 0);
+            cuadros += r.cuadros;
+            if (!r.superado) {
+                o.municion_llena = true;
+                jugabilidad::Resultado lleno = jugabilidad::buscar_bloque(id, v, o);
+                cuadros += lleno.cuadros;
+                if (lleno.superado)
+                    con_disparo.push_back(nombre);
+                else
+                    lleno.causa = r.causa;  // the hit without a shot says more
+                r = lleno;
+            }
+            if (!r.superado) {
+                const std::string porque = nombre + ": " + (r.agotado ? "search budget spent; " : "") +
+                                           "farthest try hit by " + r.causa;
+                if (kFijados.count(id)) {
+                    fijados_sin_salida.push_back(porque);
+                } else {
+                    ADD_FAILURE() << porque;
+                }
+                continue;
+            }
+            EXPECT_TRUE(jugabilidad::reproducir_bloque(id, v, r.plan, o))
+                << "the way found replays in a game of its own: "
+                << jugabilidad::describir(r.plan, o.rejilla);
+            sin_accion += r.plan.empty() || jugabilidad::describir(r.plan, o.rejilla) == "no action";
+            con_deslizar += jugabilidad::usa(r.plan, Accion::Deslizar);
+            con_doble += r.dobles_saltos > 0;
+        }
+    }
+    std::printf(
+        "playability: %d chunk searches (%s), %d need no action, %d use a double jump, %d a drop; %lld "
+        "frames simulated\n",
+        buscados,
+        se_busca(1) && se_busca(2) ? "all ids" : "every third id and the fixed ones, under the sanitizers",
+        sin_accion, con_doble, con_deslizar, static_cast<long long>(cuadros));
+    std::printf("needing the shot of a full bar: %zu\n", con_disparo.size());
+    for (const std::string& s : con_disparo) std::printf("  %s\n", s.c_str());
+    std::printf("fixed entries without a way through: %zu\n", fijados_sin_salida.size());
+    for (const std::string& s : fijados_sin_salida) std::printf("  %s\n", s.c_str());
+}
+
+// The tutorial at its own schedule (0.75, 0.8 and 0.85 for its first 25 seconds), the bar filled
+// only by the coins picked up. Its drop lesson cannot be skipped, so every way through drops.
+TEST(Jugabilidad, TheTutorialHasAWayThroughAtItsOwnSpeeds) {
+    jugabilidad::Opciones o;
+    o.municion_llena = false;
+    const jugabilidad::Resultado r = jugabilidad::buscar_nivel_1(o);
+    EXPECT_EQ(r.desvios, 0);
+    ASSERT_TRUE(r.superado) << r.causa;
+    EXPECT_TRUE(jugabilidad::usa(r.plan, Accion::Deslizar));
+    EXPECT_TRUE(jugabilidad::reproducir_nivel_1(r.plan, o));
+    std::printf("level 1: %s (%d decisions tried, %lld frames)\n",
+                jugabilidad::describir(r.plan, o.rejilla).c_str(), r.nodos,
+                static_cast<long long>(r.cuadros));
+}
+
+}  // namespace
