@@ -22,6 +22,11 @@ struct Prepared {
     std::string_view sql;
 };
 const std::string kSelectPlayerForUpdate = std::string(sql::kSelectPlayerColumns) + " FOR UPDATE";
+// A player's update that waited for the line written next ($8 to $16, as for update_player).
+const std::string kPutScoreAndPlayer =
+    "WITH player AS (UPDATE players SET banned = $9, season = $10, coins = $11, version = $12, last_seen = "
+    "$13, gift_claimed = $14, gift_claimed_at = $15, gift_extras = $16 WHERE id = $8) " +
+    std::string(sql::kPutScore);
 const std::string kCountAhead = "SELECT " + std::string(sql::kCountAheadExpression);
 // The bucket changes still to be written ($5 to $9, as for add_counts), the count of lines above
 // ($1 to $4, as for count_ahead; the count reads the buckets as they were before this statement) and
@@ -42,6 +47,7 @@ const Prepared kPrepared[] = {
     {"update_player", sql::kUpdatePlayer},
     {"find_score", sql::kFindScoreForUpdate},
     {"put_score", sql::kPutScore},
+    {"put_score_and_player", kPutScoreAndPlayer},
     {"count_ahead", kCountAhead},
     {"rank_and_top", kRankAndTop},
     {"top", sql::kTop},
@@ -99,9 +105,10 @@ class PgTransaction : public Transaction {
                              p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
         return r.affected_rows() == 1;
     }
+    // Waits for the next statement: a leaderboard post sends it with its line, in one round trip.
     void update_player(const Player& p) override {
-        exec("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
-                         n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+        write_player();
+        player_ = p;
     }
     std::optional<ScoreRow> find_score(int64_t season, uint64_t player_id) override {
         return find_line(season, player_id).row;
@@ -112,8 +119,15 @@ class PgTransaction : public Transaction {
         const Line& old = find_line(season, r.player_id);
         if (old.row && !old.hidden) count(season, r.player_id, old.row->score, -1);
         if (!hidden) count(season, r.player_id, r.score, 1);
-        exec("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
-                         n(hidden));
+        if (player_) {
+            const Player& p = *player_;
+            exec("put_score_and_player", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
+                 n(hidden), n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
+                 n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+            player_.reset();
+        } else {
+            exec("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at, n(hidden));
+        }
         line_ = Line{season, r.player_id, r, hidden};
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
@@ -155,14 +169,26 @@ class PgTransaction : public Transaction {
         exec(relaxed_ ? "add_level_relaxed" : "add_level", at, n(level), n(result));
     }
 
-    // Writes the bucket changes of the transaction; called just before its commit.
+    // Writes what waits for a later statement; called just before the commit.
+    void write_waiting() {
+        write_player();
+        write_counts();
+    }
+
+  private:
+    void write_player() {
+        if (!player_) return;
+        Player p = *player_;
+        player_.reset();
+        exec("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
+             n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+    }
     void write_counts() {
         if (pending_.empty()) return;
         Arrays a = take_pending();
         exec("add_counts", a.seasons, a.levels, a.buckets, a.shards, a.deltas);
     }
 
-  private:
     // The pending bucket changes as the arrays of add_counts, in text form.
     struct Arrays {
         std::string seasons, levels, buckets, shards, deltas;
@@ -196,9 +222,11 @@ class PgTransaction : public Transaction {
     }
 
     template <typename... Args>
-    pqxx::result exec(const char* name, const Args&... args) {
+    pqxx::result exec(std::string_view name, const Args&... args) {
         if (relaxed_ && statements_++ > 0) throw StorageError("a relaxed transaction is one statement");
-        return w_.exec_prepared(name, args...);
+        // A waiting player update goes first unless the statement reads nothing it changes.
+        if (player_ && name != "find_score" && name != "put_score_and_player") write_player();
+        return w_.exec_prepared(std::string(name), args...);
     }
 
     // A line of `score` joins (+1) or leaves (-1) its bucket of every level. The first bucket of each
@@ -239,6 +267,7 @@ class PgTransaction : public Transaction {
     bool relaxed_;
     int statements_ = 0;
     std::optional<Line> line_;
+    std::optional<Player> player_;
     // (season, level, bucket, shard) -> change of the count, in the order the rows are locked.
     std::map<std::tuple<int64_t, int, uint64_t, int>, int64_t> pending_;
 };
@@ -269,7 +298,7 @@ class PostgresStorage : public Storage {
                 pqxx::work w(*slots_[slot]);
                 PgTransaction tx(w, false);
                 work(tx);
-                tx.write_counts();
+                tx.write_waiting();
                 w.commit();
             }
         } catch (const pqxx::broken_connection& e) {
