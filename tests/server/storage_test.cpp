@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <pqxx/pqxx>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -184,6 +185,16 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
 INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Engine::sqlite, Engine::postgres),
                          [](const auto& info) { return engine_name(info.param); });
 
+// Bucket rows of PostgreSQL that differ from a recount of the visible lines.
+int64_t miscounted_buckets(const TestDatabase& db) {
+    const std::string stored = "SELECT season, level, bucket, shard, n FROM score_counts WHERE n <> 0";
+    const std::string recount =
+        "SELECT season, l, score >> (4 * l), player_id % 16, COUNT(*) FROM season_scores CROSS JOIN "
+        "generate_series(1, 13) AS l WHERE hidden = 0 AND (score >> (4 * l)) % 16 <> 0 GROUP BY 1, 2, 3, 4";
+    return db.count("((" + stored + " EXCEPT " + recount + ") UNION ALL (" + recount + " EXCEPT " + stored +
+                    ")) AS mismatch");
+}
+
 // Two server processes are two pools on one database: lines written through both at once, players
 // shared between them, and afterwards both count the same positions, equal to the rank order, and the
 // bucket counts equal a recount of the lines.
@@ -231,13 +242,38 @@ TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
             }
         });
     }
-    const std::string stored = "SELECT season, level, bucket, shard, n FROM score_counts WHERE n <> 0";
-    const std::string recount =
-        "SELECT season, l, score >> (4 * l), player_id % 16, COUNT(*) FROM season_scores CROSS JOIN "
-        "generate_series(1, 13) AS l WHERE hidden = 0 AND (score >> (4 * l)) % 16 <> 0 GROUP BY 1, 2, 3, 4";
-    EXPECT_EQ(db.count("((" + stored + " EXCEPT " + recount + ") UNION ALL (" + recount + " EXCEPT " + stored +
-                       ")) AS mismatch"),
-              0);
+    EXPECT_EQ(miscounted_buckets(db), 0);
+}
+
+// A database from before the bucket counts gets them from the lines it already holds.
+TEST(PostgresStorage, UpgradeCountsTheLinesAlreadyStored) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    std::mt19937_64 rng(7);
+    {
+        auto storage = server::open_storage(db.url(), 1);
+        storage->transact([&](server::Transaction& tx) {
+            for (uint64_t id = 1; id <= 50; ++id) {
+                tx.put_score(int64_t(id % 2), {id, "QQ==", random_score(rng), 1, 0}, id % 7 == 0);
+            }
+        });
+    }
+    {
+        pqxx::connection c(db.url());
+        pqxx::work w(c);
+        w.exec0("DROP TABLE score_counts");
+        w.exec0("UPDATE schema_version SET version = 1");
+        w.commit();
+    }
+    auto storage = server::open_storage(db.url(), 1);
+    EXPECT_EQ(miscounted_buckets(db), 0);
+    storage->transact([&](server::Transaction& tx) {
+        for (int64_t season = 0; season < 2; ++season) {
+            auto top = tx.top(season, 1000);
+            EXPECT_EQ(top.size(), 25u - (season == 0 ? 3u : 4u));
+            for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(season, top[i]), i);
+        }
+    });
 }
 
 }  // namespace
