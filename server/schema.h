@@ -70,10 +70,12 @@ inline constexpr std::string_view kAddCounts =
     "$2::integer[], $3::bigint[], $4::integer[], $5::bigint[]) AS u(season, level, bucket, shard, n) "
     "ORDER BY 1, 2, 3, 4 ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + "
     "excluded.n";
-// Lines whose score is higher by the buckets of levels 1 to 13, then the lines in the player's own
-// 16-point span from the rank index (the SQL spells out kScoreDigitBits and kScoreLevels): higher scores, and equal scores that rank above.
-inline constexpr std::string_view kCountAheadCounted =
-    "SELECT (SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL "
+// The count of lines above a line ($1 season, $2 score, $3 reached_at, $4 player id): those whose score
+// is higher by the buckets of levels 1 to 13, then those in the line's own 16-point span, from the rank
+// index: higher scores, and equal scores that rank above. The SQL spells out kScoreDigitBits and
+// kScoreLevels.
+inline constexpr std::string_view kCountAheadExpression =
+    "(SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL "
     "(SELECT SUM(n) AS n FROM score_counts s WHERE s.season = $1 AND s.level = l.level AND s.bucket > "
     "($2::bigint >> (4 * l.level)) AND s.bucket < ((($2::bigint >> (4 * l.level + 4)) + 1) << 4)) c)::bigint "
     "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2::bigint AND "
