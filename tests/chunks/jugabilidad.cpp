@@ -330,6 +330,11 @@ Resultado buscar(Partida& partida, const Opciones& o) {
     std::unordered_set<std::uint64_t> vistos;
     const int rejilla = std::max(o.rejilla, kCuadrosAccion);
     partida.reiniciar();
+    // Without the generated art nothing has a collision box, and every chunk would pass untouched.
+    if (partida.jugador()->bbox().empty()) {
+        r.causa = "the player has no collision box: are the assets built?";
+        return r;
+    }
     // Invariant at the top of the loop: the game stands at decision plan.size(), just reached.
     while (true) {
         bool retroceder = false;

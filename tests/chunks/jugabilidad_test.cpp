@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chunks/catalogo.h"
@@ -106,6 +108,7 @@ TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
 
 TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
     std::vector<std::string> fijados_sin_salida, con_disparo;
+    std::vector<std::pair<int, std::string>> mas_dificiles;  // decisions tried, search
     int buscados = 0, sin_accion = 0, con_doble = 0, con_deslizar = 0;
     std::int64_t cuadros = 0;
     for (int id = chunks::kPrimerId; id <= chunks::kUltimoIdLleno; ++id) {
@@ -141,6 +144,7 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
                 }
                 continue;
             }
+            mas_dificiles.push_back({r.nodos, nombre + ": " + jugabilidad::describir(r.plan, o.rejilla)});
             EXPECT_TRUE(jugabilidad::reproducir_bloque(id, v, r.plan, o))
                 << "the way found replays in a game of its own: "
                 << jugabilidad::describir(r.plan, o.rejilla);
@@ -155,6 +159,10 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
         buscados,
         se_busca(1) && se_busca(2) ? "all ids" : "every third id and the fixed ones, under the sanitizers",
         sin_accion, con_doble, con_deslizar, static_cast<long long>(cuadros));
+    std::sort(mas_dificiles.rbegin(), mas_dificiles.rend());
+    std::printf("most decisions tried:\n");
+    for (size_t i = 0; i < std::min<size_t>(5, mas_dificiles.size()); ++i)
+        std::printf("  %d, %s\n", mas_dificiles[i].first, mas_dificiles[i].second.c_str());
     std::printf("needing the shot of a full bar: %zu\n", con_disparo.size());
     for (const std::string& s : con_disparo) std::printf("  %s\n", s.c_str());
     std::printf("fixed entries without a way through: %zu\n", fijados_sin_salida.size());
