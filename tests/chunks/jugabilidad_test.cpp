@@ -49,6 +49,14 @@ bool se_busca(int id) {
     return completa || id % 3 == 0 || kFijados.count(id) > 0;
 }
 
+// JUGABILIDAD_REJILLA=6 searches on a coarser grid of decisions, for a check that the ways through
+// do not hang on a frame-exact touch.
+jugabilidad::Opciones opciones() {
+    jugabilidad::Opciones o;
+    if (const char* v = std::getenv("JUGABILIDAD_REJILLA")) o.rejilla = std::max(o.rejilla, std::atoi(v));
+    return o;
+}
+
 std::vector<Colocacion> columna_de_picos(int dx, int desde, int hasta) {
     std::vector<Colocacion> v;
     for (int y = desde; y <= hasta; y += 16)
@@ -119,7 +127,7 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
             SCOPED_TRACE(nombre);
             ++buscados;
             // First with the bar empty, as most chunks are met; then with a full bar for the shot.
-            jugabilidad::Opciones o;
+            jugabilidad::Opciones o = opciones();
             o.municion_llena = false;
             jugabilidad::Resultado r = jugabilidad::buscar_bloque(id, v, o);
             EXPECT_EQ(r.desvios, 0);
@@ -172,7 +180,7 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
 // The tutorial at its own schedule (0.75, 0.8 and 0.85 for its first 25 seconds), the bar filled
 // only by the coins picked up. Its drop lesson cannot be skipped, so every way through drops.
 TEST(Jugabilidad, TheTutorialHasAWayThroughAtItsOwnSpeeds) {
-    jugabilidad::Opciones o;
+    jugabilidad::Opciones o = opciones();
     o.municion_llena = false;
     const jugabilidad::Resultado r = jugabilidad::buscar_nivel_1(o);
     EXPECT_EQ(r.desvios, 0);
