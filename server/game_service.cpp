@@ -174,7 +174,8 @@ std::string GameService::leaderboard(std::string_view body) {
         tx.put_score(season, row, false);
         auto ranked = tx.rank_and_top(season, row, limit);
 
-        reply = std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(ranked.ahead + 1) + "-";
+        reply =
+            std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(ranked.ahead + 1) + "-";
         for (const auto& r : ranked.rows) {
             reply += r.name + "," + std::to_string(r.score) + "," + std::to_string(r.skin) + "|";
         }

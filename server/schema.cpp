@@ -32,7 +32,8 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
             "NULL, shard INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (season, level, bucket, shard)) "
             "WITH (fillfactor = 50)",
             "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT s.season, l.level, s.score >> "
-            "(4 * l.level), s.player_id % 16, COUNT(*) FROM season_scores s CROSS JOIN generate_series(1, 13) "
+            "(4 * l.level), s.player_id % 16, COUNT(*) FROM season_scores s CROSS JOIN generate_series(1, "
+            "13) "
             "AS l(level) WHERE s.hidden = 0 AND (s.score >> (4 * l.level)) % 16 <> 0 GROUP BY 1, 2, 3, 4",
         };
     }

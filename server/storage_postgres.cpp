@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <optional>
 #include <pqxx/pqxx>
 #include <string>
+#include <tuple>
 
 #include "schema.h"
 #include "storage.h"
@@ -100,9 +100,8 @@ class PgTransaction : public Transaction {
         return p;
     }
     bool insert_player(const Player& p) override {
-        auto r =
-            exec("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version,
-                             p.created_at, p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
+        auto r = exec("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.created_at,
+                      p.last_seen, n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
         return r.affected_rows() == 1;
     }
     // Waits for the next statement: a leaderboard post sends it with its line, in one round trip.
@@ -205,7 +204,8 @@ class PgTransaction : public Transaction {
             append_element(a.deltas, delta);
         }
         pending_.clear();
-        for (auto* array : {&a.seasons, &a.levels, &a.buckets, &a.shards, &a.deltas}) *array = close_array(*array);
+        for (auto* array : {&a.seasons, &a.levels, &a.buckets, &a.shards, &a.deltas})
+            *array = close_array(*array);
         return a;
     }
     // The pending changes on the sibling buckets above those of `score`.

@@ -269,7 +269,8 @@ class SqliteStorage : public Storage {
     void top_put(int64_t season, const RankKey& k, bool hidden) {
         if (!top_ || top_->season != season) return;
         const auto& rows = top_->rows;
-        bool listed = std::any_of(rows.begin(), rows.end(), [&](const ScoreRow& r) { return r.player_id == k.player_id; });
+        bool listed = std::any_of(rows.begin(), rows.end(),
+                                  [&](const ScoreRow& r) { return r.player_id == k.player_id; });
         bool joins = !hidden && (rows.size() < top_->limit ||
                                  (!rows.empty() && ranks_above(k, {rows.back().score, rows.back().reached_at,
                                                                    rows.back().player_id})));
@@ -469,7 +470,8 @@ uint64_t SqliteTransaction::count_ahead(int64_t season, const ScoreRow& r) {
 
 std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
     if (auto* cached = s_.cached_top(season, limit)) {
-        return std::vector<ScoreRow>(cached->begin(), cached->begin() + long(std::min<uint64_t>(limit, cached->size())));
+        return std::vector<ScoreRow>(cached->begin(),
+                                     cached->begin() + long(std::min<uint64_t>(limit, cached->size())));
     }
     std::vector<ScoreRow> rows;
     auto& q = st(sql::kTop).bind(season, limit);

@@ -91,13 +91,16 @@ TEST_P(Storage, PositionsFollowCommittedScoresOnly) {
 // Scores that land in shared buckets, on bucket edges of every level and far apart, with ties.
 uint64_t random_score(std::mt19937_64& rng) {
     switch (rng() % 4) {
-        case 0: return rng() % 40;
+        case 0:
+            return rng() % 40;
         case 1: {
             uint64_t edge = uint64_t(1) << (4 * (1 + rng() % 13));
             return std::min<uint64_t>(edge - 1 + rng() % 3, (uint64_t(1) << 53) - 1);
         }
-        case 2: return rng() % ((uint64_t(1) << 53) - 1);
-        default: return 1000 + rng() % 3;
+        case 2:
+            return rng() % ((uint64_t(1) << 53) - 1);
+        default:
+            return 1000 + rng() % 3;
     }
 }
 
@@ -151,8 +154,9 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
             Line l{{random_score(rng), int64_t(rng() % 3), id}, rng() % 8 == 0};
             lines[{season, id}] = l;
             auto visible = ranking(season);
-            auto ahead = std::count_if(visible.begin(), visible.end(),
-                                       [&](const server::RankKey& v) { return server::ranks_above(v, l.key); });
+            auto ahead = std::count_if(visible.begin(), visible.end(), [&](const server::RankKey& v) {
+                return server::ranks_above(v, l.key);
+            });
             // As the leaderboard post asks: the position and the top lines right after the change.
             storage->transact([&](server::Transaction& tx) {
                 tx.find_score(season, id);
