@@ -135,11 +135,13 @@ class Partida {
         control_ = e.first<juego::ControlJuego>();
         for (const chunks::Colocacion& c : propia_) colocar(*control_, c);
         if (!nivel_1()) {
-            // The schedule's first band holds the lowest speed, its last band the highest.
-            const bool rapido = velocidad_ > 1.25;
-            const int umbral = rapido ? 0 : std::numeric_limits<int>::max();
-            control_->tiempoDificultad1 = control_->tiempoDificultad2 = control_->tiempoDificultad3 =
-                control_->tiempoDificultad4 = control_->tiempoDificultad5 = umbral;
+            // The schedule's bands run 1.25 to 2.25 in steps of 0.2: hold the one of this speed by
+            // moving every threshold up to it to the start and the others out of reach.
+            const int banda = int(std::lround((velocidad_ - 1.25) / 0.2));
+            int* umbrales[] = {&control_->tiempoDificultad1, &control_->tiempoDificultad2,
+                               &control_->tiempoDificultad3, &control_->tiempoDificultad4,
+                               &control_->tiempoDificultad5};
+            for (int b = 0; b < 5; ++b) *umbrales[b] = b < banda ? 0 : std::numeric_limits<int>::max();
         }
         if (municion_llena_) g.municion = g.municionLimite;
         jugador_ = e.first<juego::Personaje>()->id();
@@ -250,6 +252,10 @@ class Partida {
                              (juego::partida_terminada(*control_) && (!nivel_1() || e.exists<juego::Meta>()));
         if (perdida) {
             anotar_causa(p);
+            return Fin::Perdida;
+        }
+        if (!nivel_1() && std::abs(g.velocidad - velocidad_) > 1e-9) {
+            causa_ = "the world runs at " + std::to_string(g.velocidad) + ", not at the speed asked for";
             return Fin::Perdida;
         }
         bool delante = false;

@@ -47,8 +47,9 @@ struct Resultado {
 };
 
 // One chunk laid at the controller's first slot (room x 224) of a generated level whose other
-// slots are empty, the world speed held at `velocidad`, three lives, ammunition limit 16. Through
-// means every hazard of the chunk has passed behind the player.
+// slots are empty, three lives, ammunition limit 16, the world speed held at `velocidad` (one of
+// the schedule's speeds, 1.25 to 2.25; any other fails with the speed as the cause). Through means
+// every hazard of the chunk has passed behind the player.
 Resultado buscar_bloque(int id, double velocidad, const Opciones& opciones = {});
 
 // The same for a layout of the test's own, placed through the spawners in that slot.

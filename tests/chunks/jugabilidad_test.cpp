@@ -117,7 +117,8 @@ TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
 TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
     std::vector<std::string> fijados_sin_salida, con_disparo;
     std::vector<std::pair<int, std::string>> mas_dificiles;  // decisions tried, search
-    int buscados = 0, sin_accion = 0, con_doble = 0, con_deslizar = 0;
+    int buscados = 0, sin_accion = 0, con_doble = 0;
+    std::vector<std::string> con_deslizar;
     std::int64_t cuadros = 0;
     for (int id = chunks::kPrimerId; id <= chunks::kUltimoIdLleno; ++id) {
         if (!se_busca(id)) continue;
@@ -157,7 +158,7 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
                 << "the way found replays in a game of its own: "
                 << jugabilidad::describir(r.plan, o.rejilla);
             sin_accion += r.plan.empty() || jugabilidad::describir(r.plan, o.rejilla) == "no action";
-            con_deslizar += jugabilidad::usa(r.plan, Accion::Deslizar);
+            if (jugabilidad::usa(r.plan, Accion::Deslizar)) con_deslizar.push_back(nombre);
             con_doble += r.dobles_saltos > 0;
         }
     }
@@ -166,7 +167,8 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
         "frames simulated\n",
         buscados,
         se_busca(1) && se_busca(2) ? "all ids" : "every third id and the fixed ones, under the sanitizers",
-        sin_accion, con_doble, con_deslizar, static_cast<long long>(cuadros));
+        sin_accion, con_doble, int(con_deslizar.size()), static_cast<long long>(cuadros));
+    for (const std::string& s : con_deslizar) std::printf("  drops in %s\n", s.c_str());
     std::sort(mas_dificiles.rbegin(), mas_dificiles.rend());
     std::printf("most decisions tried:\n");
     for (size_t i = 0; i < std::min<size_t>(5, mas_dificiles.size()); ++i)
