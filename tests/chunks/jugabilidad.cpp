@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <unordered_set>
 
 #include "chunks/catalogo.h"
@@ -132,15 +131,15 @@ class Partida {
         e.random().seed_with(20261227);
         e.log().clear();
         e.start(nivel_1() ? "rm_nivel_1" : "rm_nivel_procedural");
-        control_ = e.first<juego::ControlJuego>();
-        for (const chunks::Colocacion& c : propia_) colocar(*control_, c);
+        juego::ControlJuego& control = *e.first<juego::ControlJuego>();
+        for (const chunks::Colocacion& c : propia_) colocar(control, c);
         if (!nivel_1()) {
             // The schedule's bands run 1.25 to 2.25 in steps of 0.2: hold the one of this speed by
             // moving every threshold up to it to the start and the others out of reach.
             const int banda = int(std::lround((velocidad_ - 1.25) / 0.2));
-            int* umbrales[] = {&control_->tiempoDificultad1, &control_->tiempoDificultad2,
-                               &control_->tiempoDificultad3, &control_->tiempoDificultad4,
-                               &control_->tiempoDificultad5};
+            int* umbrales[] = {&control.tiempoDificultad1, &control.tiempoDificultad2,
+                               &control.tiempoDificultad3, &control.tiempoDificultad4,
+                               &control.tiempoDificultad5};
             for (int b = 0; b < 5; ++b) *umbrales[b] = b < banda ? 0 : std::numeric_limits<int>::max();
         }
         if (municion_llena_) g.municion = g.municionLimite;
@@ -249,7 +248,7 @@ class Partida {
         const juego::EstadoGlobal& g = arnes_->estado();
         juego::Personaje* p = jugador();
         const bool perdida = !p || g.vidas < vidas_ || e.room_change_pending() ||
-                             (juego::partida_terminada(*control_) && (!nivel_1() || e.exists<juego::Meta>()));
+                             (juego::partida_terminada(*p) && (!nivel_1() || e.exists<juego::Meta>()));
         if (perdida) {
             anotar_causa(p);
             return Fin::Perdida;
@@ -312,7 +311,6 @@ class Partida {
     rt::FakePush push_;
     rt::FakeSystemServices sistema_;
     std::unique_ptr<prueba::Arnes> arnes_;
-    juego::ControlJuego* control_ = nullptr;
     rt::InstanceId jugador_ = rt::kNoInstance;
     int vidas_ = 0;
     int cuadro_ = 0;
