@@ -136,9 +136,10 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
             if (!r.superado) {
                 o.municion_llena = true;
                 jugabilidad::Resultado lleno = jugabilidad::buscar_bloque(id, v, o);
+                EXPECT_EQ(lleno.desvios, 0);
                 cuadros += lleno.cuadros;
                 if (lleno.superado)
-                    con_disparo.push_back(nombre);
+                    con_disparo.push_back(nombre + ", without it hit by " + r.causa);
                 else
                     lleno.causa = r.causa;  // the hit without a shot says more
                 r = lleno;
