@@ -64,8 +64,8 @@ std::vector<Colocacion> columna_de_picos(int dx, int desde, int hasta) {
     return v;
 }
 
-// The search itself, on layouts whose answer is known: a way found is a real one, one action is
-// found where one is needed, and a wall is reported as a wall.
+// The search itself, on layouts whose answer is known: a way found is a real one, the actions
+// a layout needs are found, and a wall is reported as a wall, with what hit the player.
 TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
     struct Case {
         const char* name;
@@ -73,22 +73,27 @@ TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
         bool municion_llena;
         bool superado;
         std::vector<Accion> necesarias;  // actions every way through takes
+        bool doble = false;              // every way through jumps twice in the air
     };
-    const Colocacion cactus{Tipo::Captus, 64, 288, 0};
+    // A wall from the top down to a floor cactus: only a shot opens it, at the cactus.
+    std::vector<Colocacion> muro_con_cactus = columna_de_picos(96, 16, 272);
+    muro_con_cactus.push_back({Tipo::Captus, 96, 288, 0});
     const Case cases[] = {
         {"one floor spike is jumped", {{Tipo::Picos, 96, 304, 0}}, false, true, {Accion::Salto}},
-        {"a floor cactus is jumped or shot", {cactus}, true, true, {}},
-        {"a spike column higher than a jump needs the double jump",
+        {"a spike column higher than one jump is double jumped",
          columna_de_picos(96, 240, 304),
          false,
          true,
-         {Accion::Salto}},
+         {Accion::Salto},
+         true},
+        {"a missile above a standing player needs nothing", {{Tipo::Misil, 176, 272, 0}}, false, true, {}},
         {"a wall from the top to the floor cannot be passed",
          columna_de_picos(96, 16, 304),
          false,
          false,
          {}},
-        {"a missile above a standing player needs nothing", {{Tipo::Misil, 176, 272, 0}}, false, true, {}},
+        {"a wall on a cactus is shot open with a full bar", muro_con_cactus, true, true, {Accion::Disparo}},
+        {"a wall on a cactus cannot be passed with the bar empty", muro_con_cactus, false, false, {}},
     };
     for (const Case& c : cases) {
         for (double v : {kVelocidadMinima, kVelocidadMaxima}) {
@@ -100,10 +105,13 @@ TEST(Jugabilidad, TheSearchFindsRealWaysAndReportsAWall) {
             EXPECT_EQ(r.superado, c.superado) << r.causa;
             if (!r.superado) {
                 EXPECT_FALSE(r.agotado) << "every reachable state was tried";
-                EXPECT_NE(r.causa.find("Picos at dx 96"), std::string::npos) << r.causa;
+                EXPECT_NE(r.causa.find("at dx 96"), std::string::npos) << r.causa;
                 continue;
             }
             for (Accion a : c.necesarias) EXPECT_TRUE(jugabilidad::usa(r.plan, a));
+            if (c.doble) {
+                EXPECT_GT(r.dobles_saltos, 0);
+            }
             if (!c.necesarias.empty()) {
                 EXPECT_FALSE(jugabilidad::reproducir_colocaciones(c.colocaciones, v, {}, o))
                     << "doing nothing fails";
