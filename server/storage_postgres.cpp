@@ -1,6 +1,7 @@
 // The PostgreSQL engine: a pool of connections, each with the statements prepared once. Several
 // server processes may share the database; a row lock on the player (SELECT ... FOR UPDATE) keeps two
-// requests for one player from interleaving, whichever process serves them.
+// requests for one player from interleaving, whichever process serves them. Positions come from the
+// bucket counts of score_counts (see kScoreLevels), changed in the same transaction as the lines.
 #include <condition_variable>
 #include <cstdio>
 #include <map>
