@@ -35,7 +35,7 @@ int set_ban(Storage& storage, uint64_t id, bool banned, std::ostream& out, std::
 
 int run_admin(const Settings& settings, Storage& storage, int64_t now, const std::vector<std::string>& args,
               std::ostream& out, std::ostream& err) {
-    const int64_t season = season_at(now, settings.season_start, settings.season_days * 86400);
+    const int64_t season = settings.season_of(now);
     auto usage = [&] {
         err << "usage: runner-server admin [--db URL] ban ID | unban ID | show ID | export-season [SEASON]\n";
         return 2;

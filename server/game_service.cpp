@@ -50,11 +50,20 @@ uint64_t random_player_id() {
     }
 }
 
+namespace {
+// Moves a player into the season now running; true when that starts a new season for them.
+bool enter_season(Player& p, int64_t season) {
+    bool reset = p.season < season;
+    if (reset) p.season = season;
+    return reset;
+}
+}  // namespace
+
 GameService::GameService(const Settings& settings, Storage& storage, Clock clock, IdSource ids)
     : settings_(settings), storage_(storage), clock_(std::move(clock)), ids_(std::move(ids)) {}
 
 int64_t GameService::current_season() const {
-    return season_at(clock_(), settings_.season_start, settings_.season_days * 86400);
+    return settings_.season_of(clock_());
 }
 
 std::optional<std::string> GameService::handle(std::string_view endpoint, std::string_view body) {
@@ -113,7 +122,7 @@ std::string GameService::login(std::string_view body) {
     std::string version((*f)[2]);
 
     int64_t now = clock_();
-    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    int64_t season = settings_.season_of(now);
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
@@ -121,8 +130,7 @@ std::string GameService::login(std::string_view body) {
             reply = "BAN";
             return;
         }
-        bool reset = p.season < season;
-        if (reset) p.season = season;
+        bool reset = enter_season(p, season);
         p.coins = *coins;
         p.version = version;
         p.last_seen = now;
@@ -152,7 +160,7 @@ std::string GameService::leaderboard(std::string_view body) {
     uint64_t limit = std::min(*wanted, settings_.leaderboard_max_rows);
 
     int64_t now = clock_();
-    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    int64_t season = settings_.season_of(now);
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
@@ -160,8 +168,7 @@ std::string GameService::leaderboard(std::string_view body) {
             reply = "BAN";
             return;
         }
-        bool reset = p.season < season;
-        if (reset) p.season = season;
+        bool reset = enter_season(p, season);
         p.last_seen = now;
         tx.update_player(p);
 
@@ -216,7 +223,7 @@ std::string GameService::gift_timer(std::string_view body) {
     // The game asks only once it has an id.
     if (!id || *id == 0) return kError;
     int64_t now = clock_();
-    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    int64_t season = settings_.season_of(now);
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
@@ -242,7 +249,7 @@ std::string GameService::gift_claim(std::string_view body) {
     auto id = parse_decimal((*f)[0]);
     if (!id || *id == 0) return kError;
     int64_t now = clock_();
-    int64_t season = season_at(now, settings_.season_start, settings_.season_days * 86400);
+    int64_t season = settings_.season_of(now);
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);

@@ -193,4 +193,6 @@ bool version_must_update(const Settings& s, const std::string& version) {
     return false;
 }
 
+int64_t Settings::season_of(int64_t now) const { return season_at(now, season_start, season_days * 86400); }
+
 }  // namespace server

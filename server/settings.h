@@ -34,6 +34,8 @@ struct Settings {
     // season restarts on Saturdays at 00:00 Mexico City time (UTC-6 all year since 2022).
     int64_t season_start = default_season_start();
     int64_t season_days = 7;
+    // The season that an instant (seconds since the epoch) falls in.
+    int64_t season_of(int64_t now) const;
 
     int64_t gift_interval = 86400;
     int64_t gift_advert_spins = 2;

@@ -2,9 +2,7 @@
 #include "runtime/assets.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "runtime/text_lines.h"
 
@@ -45,11 +43,9 @@ AssetId Assets::add_sprite(SpriteInfo info) {
 }
 
 std::optional<std::string> Assets::load_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open asset manifest " + path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    auto text = read_text_file(path);
+    if (!text) return "cannot open asset manifest " + path;
+    return parse(*text);
 }
 
 std::optional<std::string> Assets::parse(std::string_view text) {

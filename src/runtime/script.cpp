@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/text_lines.h"
 
@@ -19,11 +17,9 @@ ScriptAction make(ScriptAction::Type t, uint64_t f, double x = 0, double y = 0) 
 }  // namespace
 
 std::optional<std::string> InputScript::load_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open script " + path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    auto text = read_text_file(path);
+    if (!text) return "cannot open script " + path;
+    return parse(*text);
 }
 
 std::optional<std::string> InputScript::parse(std::string_view text) {
