@@ -15,6 +15,7 @@
 #include "runtime/engine.h"
 #include "runtime/graphics_null.h"
 #include "runtime/random.h"
+#include "support/carpeta_temporal.h"
 
 namespace {
 
@@ -23,13 +24,12 @@ class Colocador : public rt::Instance {
 };
 
 void BM_Nivel30BloquesAlAzar(benchmark::State& state) {
-    std::string carpeta = (std::filesystem::temp_directory_path() / "runner-bench-XXXXXX").string();
-    if (!mkdtemp(carpeta.data())) std::abort();
+    prueba::CarpetaTemporal carpeta;
     rt::NullGraphics graficos;
     rt::Services s;
     s.graphics = &graficos;
     juego::Configuracion c;
-    c.carpeta_datos = carpeta;
+    c.carpeta_datos = carpeta.ruta();
     c.carpeta_recursos = std::filesystem::path(RUNNER_BINARY_DIR) / "assets";
     c.semilla = 5;
     c.sin_sonido = true;
@@ -66,8 +66,6 @@ void BM_Nivel30BloquesAlAzar(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["objects_per_level"] = double(objetos) / double(state.iterations());
     j.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(carpeta, ec);
 }
 BENCHMARK(BM_Nivel30BloquesAlAzar)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/graphics_null.h"
 #include "runtime/window.h"
+#include "support/carpeta_temporal.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ constexpr int kFrames = 60 * 60;
 const std::filesystem::path kRecursos = std::filesystem::path(RUNNER_BINARY_DIR) / "assets";
 
 // A fresh data folder, so the level is drawn anew from the fixed seed: every run plays the same one.
-class Carpeta {
-  public:
-    Carpeta() {
-        std::string p = (std::filesystem::temp_directory_path() / "runner-bench-XXXXXX").string();
-        if (!mkdtemp(p.data())) std::abort();
-        ruta = p;
-    }
-    ~Carpeta() {
-        std::error_code ec;
-        std::filesystem::remove_all(ruta, ec);
-    }
-    std::filesystem::path ruta;
-};
+
+using Carpeta = prueba::CarpetaTemporal;
 
 struct Partida {
     Carpeta carpeta;
@@ -47,7 +37,7 @@ struct Partida {
         rt::Services s;
         s.graphics = graficos;
         juego::Configuracion c;
-        c.carpeta_datos = carpeta.ruta;
+        c.carpeta_datos = carpeta.ruta();
         c.carpeta_recursos = kRecursos;
         c.semilla = 21;
         c.sin_sonido = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/datos_guardados.h"
+#include "support/carpeta_temporal.h"
 
 namespace {
 
@@ -15,26 +16,11 @@ namespace fs = std::filesystem;
 using juego::ArchivoDatosGuardados;
 using juego::DatosGuardados;
 
-class Carpeta {
-  public:
-    Carpeta() {
-        std::string plantilla = (fs::temp_directory_path() / "save_file_bench.XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        ruta_ = plantilla;
-    }
-    ~Carpeta() {
-        std::error_code ec;
-        fs::remove_all(ruta_, ec);
-    }
-    std::string ruta() const { return ruta_.string(); }
-
-  private:
-    fs::path ruta_;
-};
+using Carpeta = prueba::CarpetaTemporal;
 
 void BM_GuardarUnCampo(benchmark::State& state) {
     Carpeta carpeta;
-    rt::DiskStorage storage(carpeta.ruta());
+    rt::DiskStorage storage(carpeta.ruta().string());
     rt::DebugLog log;
     ArchivoDatosGuardados archivo(storage, log);
     std::uint64_t monedas = 0;
@@ -49,7 +35,7 @@ BENCHMARK(BM_GuardarUnCampo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LeerUnCampo(benchmark::State& state) {
     Carpeta carpeta;
-    rt::DiskStorage storage(carpeta.ruta());
+    rt::DiskStorage storage(carpeta.ruta().string());
     rt::DebugLog log;
     ArchivoDatosGuardados archivo(storage, log);
     for (auto _ : state) {
@@ -62,7 +48,7 @@ BENCHMARK(BM_LeerUnCampo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The save alone, without the load, to show where a change's time goes.
 void BM_SoloGuardar(benchmark::State& state) {
     Carpeta carpeta;
-    rt::DiskStorage storage(carpeta.ruta());
+    rt::DiskStorage storage(carpeta.ruta().string());
     rt::DebugLog log;
     ArchivoDatosGuardados archivo(storage, log);
     const auto buffer = storage.load(ArchivoDatosGuardados::kNombreArchivo);

@@ -1,6 +1,7 @@
 // The save record: a new file's bytes and debug lines, every accessor's offset and width, the access
 // rule (reads never save), interrupted saves, and files that are short or hold a name without a NUL.
 #include "core/datos_guardados.h"
+#include "support/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,22 +23,7 @@ using juego::DatosGuardados;
 constexpr std::uint64_t kLargo = 16'000'000;
 constexpr std::string_view kArchivo = "DoNotErase.bin";
 
-class CarpetaTemporal {
-  public:
-    CarpetaTemporal() {
-        std::string plantilla = (fs::temp_directory_path() / "datos_guardados_test.XXXXXX").string();
-        if (!mkdtemp(plantilla.data())) std::abort();
-        ruta_ = plantilla;
-    }
-    ~CarpetaTemporal() {
-        std::error_code ec;
-        fs::remove_all(ruta_, ec);
-    }
-    const fs::path& ruta() const { return ruta_; }
-
-  private:
-    fs::path ruta_;
-};
+using prueba::CarpetaTemporal;
 
 std::vector<std::uint8_t> bytes_del_archivo(const fs::path& ruta) {
     std::ifstream in(ruta, std::ios::binary);

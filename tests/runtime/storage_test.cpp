@@ -1,6 +1,7 @@
 // The file service: bounds-checked little-endian buffers, the storage folder on disk (sparse files,
 // saves that survive a failure half-way) and the in-memory stand-in.
 #include "runtime/storage.h"
+#include "support/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,22 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kBig = 16'000'000;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "storage_test.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempFolder = prueba::CarpetaTemporal;
 
 std::vector<std::uint8_t> file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -173,7 +159,7 @@ TEST(ByteBuffer, ZeroTailIsNotHeldInMemory) {
 
 TEST(DiskStorage, CreatesItsFolderAndRoundTripsASparseFile) {
     TempFolder tmp;
-    const fs::path folder = tmp.path() / "nested" / "data";
+    const fs::path folder = tmp.ruta() / "nested" / "data";
     rt::DiskStorage storage(folder.string());
     ASSERT_TRUE(storage.is_open()) << storage.last_error();
     EXPECT_TRUE(fs::is_directory(folder));
@@ -211,12 +197,12 @@ TEST(DiskStorage, CreatesItsFolderAndRoundTripsASparseFile) {
 
 TEST(DiskStorage, FileWrittenOutInFullLoadsSmallAndSavesSparse) {
     TempFolder tmp;
-    rt::DiskStorage storage(tmp.path().string());
+    rt::DiskStorage storage(tmp.ruta().string());
     std::vector<std::uint8_t> full(kBig, 0);
     full[0] = 1;
     full[21000] = 7;
     {
-        std::ofstream out(tmp.path() / "f.bin", std::ios::binary);
+        std::ofstream out(tmp.ruta() / "f.bin", std::ios::binary);
         out.write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size()));
     }
     auto loaded = storage.load("f.bin");
@@ -226,33 +212,33 @@ TEST(DiskStorage, FileWrittenOutInFullLoadsSmallAndSavesSparse) {
     EXPECT_EQ(all_bytes(*loaded), full);
 
     ASSERT_TRUE(storage.save("f.bin", *loaded));
-    EXPECT_EQ(file_bytes(tmp.path() / "f.bin"), full);
+    EXPECT_EQ(file_bytes(tmp.ruta() / "f.bin"), full);
     struct stat st {};
-    ASSERT_EQ(stat((tmp.path() / "f.bin").c_str(), &st), 0);
+    ASSERT_EQ(stat((tmp.ruta() / "f.bin").c_str(), &st), 0);
     EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, kBig / 4);
 }
 
 TEST(DiskStorage, RefusesNamesThatLeaveTheFolder) {
     TempFolder tmp;
-    rt::DiskStorage storage((tmp.path() / "inner").string());
+    rt::DiskStorage storage((tmp.ruta() / "inner").string());
     for (const char* bad : {"", ".", "..", "../escape.bin", "a/b", "/etc/passwd"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(storage.exists(bad));
         EXPECT_FALSE(storage.load(bad).has_value());
         EXPECT_FALSE(storage.save(bad, rt::ByteBuffer(4)));
     }
-    EXPECT_FALSE(fs::exists(tmp.path() / "escape.bin"));
+    EXPECT_FALSE(fs::exists(tmp.ruta() / "escape.bin"));
 }
 
 // A save that fails half-way (here the file-size limit stops the temporary file from reaching its
 // length, as a full disk would) must leave the old file whole and no temporary file behind.
 TEST(DiskStorage, FailedSaveLeavesTheOldFileWhole) {
     TempFolder tmp;
-    rt::DiskStorage storage(tmp.path().string());
+    rt::DiskStorage storage(tmp.ruta().string());
     rt::ByteBuffer old_data(kBig);
     old_data.write_u64(8, 1000);
     ASSERT_TRUE(storage.save("save.bin", old_data));
-    const auto old_bytes = file_bytes(tmp.path() / "save.bin");
+    const auto old_bytes = file_bytes(tmp.ruta() / "save.bin");
 
     rt::ByteBuffer new_data = old_data;
     new_data.write_u64(8, 2000);
@@ -268,8 +254,8 @@ TEST(DiskStorage, FailedSaveLeavesTheOldFileWhole) {
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(storage.last_error().empty());
-    EXPECT_EQ(file_bytes(tmp.path() / "save.bin"), old_bytes);
-    EXPECT_FALSE(fs::exists(tmp.path() / rt::DiskStorage::temporary_name("save.bin")));
+    EXPECT_EQ(file_bytes(tmp.ruta() / "save.bin"), old_bytes);
+    EXPECT_FALSE(fs::exists(tmp.ruta() / rt::DiskStorage::temporary_name("save.bin")));
     ASSERT_TRUE(storage.save("save.bin", new_data)) << "the next save works again";
     EXPECT_EQ(storage.load("save.bin")->read_u64(8), 2000u);
 }
@@ -284,7 +270,7 @@ TEST(DiskStorage, KilledSaveLeavesOldOrNewFile) {
         b.write_u64(i, 0x2222222222222222ULL);
     }
     {
-        rt::DiskStorage storage(tmp.path().string());
+        rt::DiskStorage storage(tmp.ruta().string());
         ASSERT_TRUE(storage.save("save.bin", a));
     }
     for (int round = 0; round < 12; ++round) {
@@ -292,14 +278,14 @@ TEST(DiskStorage, KilledSaveLeavesOldOrNewFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            rt::DiskStorage storage(tmp.path().string());
+            rt::DiskStorage storage(tmp.ruta().string());
             for (int i = 0;; ++i) storage.save("save.bin", i % 2 ? a : b);
         }
         usleep(static_cast<useconds_t>(300 + round * 700));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        rt::DiskStorage storage(tmp.path().string());
+        rt::DiskStorage storage(tmp.ruta().string());
         const auto got = storage.load("save.bin");
         ASSERT_TRUE(got.has_value());
         EXPECT_TRUE(*got == a || *got == b);
@@ -308,19 +294,19 @@ TEST(DiskStorage, KilledSaveLeavesOldOrNewFile) {
 
 TEST(DiskStorage, TemporaryFileLeftByACrashIsHarmless) {
     TempFolder tmp;
-    rt::DiskStorage storage(tmp.path().string());
+    rt::DiskStorage storage(tmp.ruta().string());
     rt::ByteBuffer data(64);
     data.write_u8(3, 9);
     ASSERT_TRUE(storage.save("save.bin", data));
     {
-        std::ofstream junk(tmp.path() / rt::DiskStorage::temporary_name("save.bin"), std::ios::binary);
+        std::ofstream junk(tmp.ruta() / rt::DiskStorage::temporary_name("save.bin"), std::ios::binary);
         junk << "half a file";
     }
     EXPECT_TRUE(*storage.load("save.bin") == data);
     data.write_u8(4, 1);
     ASSERT_TRUE(storage.save("save.bin", data));
     EXPECT_TRUE(*storage.load("save.bin") == data);
-    EXPECT_FALSE(fs::exists(tmp.path() / rt::DiskStorage::temporary_name("save.bin")));
+    EXPECT_FALSE(fs::exists(tmp.ruta() / rt::DiskStorage::temporary_name("save.bin")));
 }
 
 TEST(MemoryStorage, InterruptedSaveKeepsTheOldFileAndLoadsCanFail) {
