@@ -16,7 +16,7 @@ int main() {
                         "");
         }
         const char* estado = f.dentro() ? "ok" : (f.nota.empty() ? "OFF" : "rule");
-        std::printf("%-34s %10.4g %10.4g %8s", f.nombre.c_str(), f.valor, f.objetivo, estado);
+        std::printf("%-34s %10.6g %10.6g %8s", f.nombre.c_str(), f.valor, f.objetivo, estado);
         if (!f.dentro()) std::printf("  (allowed +-%g)", f.tolerancia);
         std::printf("\n");
         if (!f.nota.empty()) std::printf("%34s   note: %s\n", "", f.nota.c_str());
