@@ -61,8 +61,9 @@ const std::map<int, int> kAnchos = {{2, 42}, {3, 162}, {4, 149}, {5, 112}, {6, 2
 // Figures that the layout rules keep from their target, with the reason.
 const std::map<std::string, std::string> kNotas = {
     {"variant runs/chest placements",
-     "247 and 248 hold 13 chests each, not 14: a chest takes 2 by 2 cells, the full-width rows leave room "
-     "for two chests a column between them, and the floor cactus at dx 16 keeps the first column's floor"},
+     "247 and 248 hold 13 chests each, not 14: they keep three full-width rows, which leave room for two "
+     "chests a column on each row, and the floor cactus at dx 16 takes the first column's floor; fourteen "
+     "would need the towers of seven on a single row"},
 };
 
 // Two chunks are alike when at least half of the cells that either fills are filled alike in both,
