@@ -457,7 +457,7 @@ void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, dou
                                   double alpha, double angle) {
     const Region* r = frame_region(sprite, frame);
     if (!r) return;
-    // Clip the part to the frame, moving the drawn corner with the clipped edge (along the turned axes).
+    // Clip the rectangle to the frame, moving the drawn corner with the clipped edge (along the turned axes).
     double l = std::max(0.0, left), t = std::max(0.0, top);
     double rr = std::min(double(r->w), left + width), b = std::min(double(r->h), top + height);
     if (rr <= l || b <= t) return;
