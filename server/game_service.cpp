@@ -216,12 +216,18 @@ std::string GameService::level_result(std::string_view body) {
     return "1";
 }
 
-std::string GameService::gift_timer(std::string_view body) {
+std::optional<uint64_t> GameService::gift_player(std::string_view body) const {
     auto f = read_fields<1>(body, settings_, {"ID"});
-    if (!f) return kError;
+    if (!f) return std::nullopt;
     auto id = parse_decimal((*f)[0]);
     // The game asks only once it has an id.
-    if (!id || *id == 0) return kError;
+    if (!id || *id == 0) return std::nullopt;
+    return id;
+}
+
+std::string GameService::gift_timer(std::string_view body) {
+    auto id = gift_player(body);
+    if (!id) return kError;
     int64_t now = clock_();
     int64_t season = settings_.season_of(now);
     std::string reply;
@@ -244,10 +250,8 @@ std::string GameService::gift_timer(std::string_view body) {
 }
 
 std::string GameService::gift_claim(std::string_view body) {
-    auto f = read_fields<1>(body, settings_, {"ID"});
-    if (!f) return kError;
-    auto id = parse_decimal((*f)[0]);
-    if (!id || *id == 0) return kError;
+    auto id = gift_player(body);
+    if (!id) return kError;
     int64_t now = clock_();
     int64_t season = settings_.season_of(now);
     std::string reply;

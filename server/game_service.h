@@ -40,6 +40,8 @@ class GameService {
     std::string leaderboard(std::string_view body);
     std::string event_record(std::string_view body);
     std::string level_result(std::string_view body);
+    // The player id of a daily-gift request, or nullopt for a malformed one or id 0.
+    std::optional<uint64_t> gift_player(std::string_view body) const;
     std::string gift_timer(std::string_view body);
     std::string gift_claim(std::string_view body);
 
