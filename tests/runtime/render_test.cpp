@@ -238,6 +238,8 @@ TEST_F(Gl, PrimitivesOnTheOverlay) {
         g->draw_rectangle(30, 10, 49, 29, true);                 // outline: the edge pixels only
         g->draw_sprite(duo, 0, 100, 10, -5, 5);                  // mirrored: green half now on the left
         g->draw_sprite_part(duo, 0, 4, 0, 4, 8, 200, 10, 5, 5);  // only the green half
+        // The green half turned a quarter counter-clockwise about its corner: it stands above it.
+        g->draw_sprite_part(duo, 0, 4, 0, 4, 8, 200, 300, 5, 5, 16777215, 1, 90);
         g->draw_sprite(duo, 3, 300, 10, 5, 5);                   // frame 3 of 2 wraps to frame 1 (blue)
         g->draw_bar(400, 10, 499, 19, 50, kBgrBlue, kBgrGreen, true);
         g->state.colour = 16777215;
@@ -266,6 +268,9 @@ TEST_F(Gl, PrimitivesOnTheOverlay) {
         {"mirror stays left", 101, 20, kBlack},
         {"part green", 205, 20, kGreen},
         {"part ends", 221, 20, kBlack},
+        {"turned part above its corner", 220, 290, kGreen},
+        {"turned part not below its corner", 210, 310, kBlack},
+        {"turned part as wide as it was tall", 245, 290, kBlack},
         {"frame wraps", 320, 20, kBlue},
         {"bar filled", 420, 15, kGreen},
         {"bar back", 480, 15, kBlue},
