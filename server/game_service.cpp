@@ -162,6 +162,22 @@ std::string GameService::leaderboard(std::string_view body) {
     int64_t now = clock_();
     int64_t season = settings_.season_of(now);
     std::string reply;
+    auto reply_of = [&](uint64_t player_id, bool reset, uint64_t ahead, const std::vector<ScoreRow>& rows) {
+        reply = std::to_string(player_id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(ahead + 1) + "-";
+        for (const auto& r : rows) {
+            reply += r.name + "," + std::to_string(r.score) + "," + std::to_string(r.skin) + "|";
+        }
+    };
+    auto checked_id = [&] {
+        uint64_t candidate = ids_();
+        if (candidate == 0 || candidate > kMaxNumber) throw StorageError("the id source gave an id out of range");
+        return candidate;
+    };
+    if (auto posted = storage_.post_score(ScorePost{*id, *score, *name, *skin, now, season, limit}, checked_id)) {
+        if (posted->banned) return "BAN";
+        reply_of(posted->player_id, posted->reset, posted->ahead, posted->rows);
+        return reply;
+    }
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
         if (p.banned) {
@@ -180,12 +196,7 @@ std::string GameService::leaderboard(std::string_view body) {
             row.reached_at = old->reached_at;
         tx.put_score(season, row, false);
         auto ranked = tx.rank_and_top(season, row, limit);
-
-        reply =
-            std::to_string(p.id) + "-" + (reset ? "1" : "0") + "-" + std::to_string(ranked.ahead + 1) + "-";
-        for (const auto& r : ranked.rows) {
-            reply += r.name + "," + std::to_string(r.score) + "," + std::to_string(r.skin) + "|";
-        }
+        reply_of(p.id, reset, ranked.ahead, ranked.rows);
     });
     return reply;
 }

@@ -25,8 +25,11 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
         // SQLite counts positions in memory; PostgreSQL keeps bucket counts in the database, filled
         // here from the lines already stored.
         {},
+        // PostgreSQL runs a whole leaderboard post in one function call (see kPostScoreFunction).
+        {},
     };
     if (dialect == Dialect::postgres) {
+        steps[2] = {sql::kPostScoreFunction};
         steps[1] = {
             "CREATE TABLE score_counts (season BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT "
             "NULL, shard INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (season, level, bucket, shard)) "

@@ -82,6 +82,108 @@ inline constexpr std::string_view kCountAheadExpression =
     "score < ((($2::bigint >> 4) + 1) << 4)) "
     "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2::bigint AND "
     "(reached_at < $3 OR (reached_at = $3 AND player_id < $4)))";
+// A whole leaderboard post in one call, so that it costs one round trip and is its own transaction:
+// the player is found or created (p_id 0 or unknown takes p_new_id, or p_id itself) and locked, the
+// season rule applied, the line and its bucket changes written, and the position and the first
+// p_limit lines returned. The rows come ordered by r_ord: first the outcome (r_player the player's
+// id, r_score the count of lines above, r_skin flags: 1 banned, 2 season reset, 4 p_new_id taken, in
+// which case nothing was written), then the top lines. The rules are those of GameService::leaderboard,
+// and the locks are taken in the order of the statement-by-statement path: player, line, then bucket
+// rows in (season, level, bucket, shard) order. The count is taken after the bucket writes, so it
+// already includes this line's own change. The SQL spells out kScoreDigitBits and kScoreLevels.
+inline constexpr std::string_view kPostScoreFunction = R"sql(
+CREATE OR REPLACE FUNCTION post_score(p_id bigint, p_new_id bigint, p_score bigint, p_name text, p_skin bigint,
+                           p_now bigint, p_season bigint, p_limit bigint)
+RETURNS TABLE (r_ord bigint, r_player bigint, r_name text, r_score bigint, r_skin bigint)
+LANGUAGE plpgsql AS $fn$
+DECLARE
+    pid bigint := p_id;
+    found_player boolean := false;
+    was_banned integer;
+    old_season bigint;
+    is_reset boolean;
+    total bigint;
+    reached bigint := p_now;
+    old_score bigint;
+    old_reached bigint;
+    old_hidden integer;
+    old_visible boolean := false;
+    ahead bigint;
+BEGIN
+    IF p_id <> 0 THEN
+        SELECT p.banned, p.season INTO was_banned, old_season FROM players p WHERE p.id = p_id FOR UPDATE;
+        found_player := FOUND;
+    END IF;
+    IF NOT found_player THEN
+        IF p_id = 0 THEN
+            pid := p_new_id;
+        END IF;
+        INSERT INTO players (id, banned, season, coins, version, created_at, last_seen, gift_claimed,
+                             gift_claimed_at, gift_extras)
+        VALUES (pid, 0, p_season, 0, '', p_now, p_now, 0, 0, 0) ON CONFLICT (id) DO NOTHING;
+        IF FOUND THEN
+            was_banned := 0;
+            old_season := p_season;
+        ELSIF p_id <> 0 THEN
+            -- Another process created it a moment ago.
+            SELECT p.banned, p.season INTO STRICT was_banned, old_season FROM players p WHERE p.id = p_id
+                FOR UPDATE;
+        ELSE
+            RETURN QUERY SELECT 0::bigint, pid, NULL::text, NULL::bigint, 4::bigint;
+            RETURN;
+        END IF;
+    END IF;
+    IF was_banned <> 0 THEN
+        RETURN QUERY SELECT 0::bigint, pid, NULL::text, NULL::bigint, 1::bigint;
+        RETURN;
+    END IF;
+
+    is_reset := old_season < p_season;
+    UPDATE players SET season = GREATEST(season, p_season), last_seen = p_now WHERE id = pid;
+    -- A post that brings the reset flag carries the total of the season that has ended.
+    total := CASE WHEN is_reset THEN 0 ELSE p_score END;
+    SELECT s.score, s.reached_at, s.hidden INTO old_score, old_reached, old_hidden FROM season_scores s
+        WHERE s.season = p_season AND s.player_id = pid FOR UPDATE;
+    IF FOUND THEN
+        old_visible := old_hidden = 0;
+        IF old_score = total THEN
+            reached := old_reached;
+        END IF;
+    END IF;
+    INSERT INTO season_scores (season, player_id, name, score, skin, reached_at, hidden)
+    VALUES (p_season, pid, p_name, total, p_skin, reached, 0)
+    ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, score = excluded.score,
+        skin = excluded.skin, reached_at = excluded.reached_at, hidden = excluded.hidden;
+
+    IF NOT (old_visible AND old_score = total) THEN
+        INSERT INTO score_counts (season, level, bucket, shard, n)
+        SELECT p_season, d.level, d.bucket, (pid % 16)::integer, SUM(d.n)
+        FROM (SELECT l.level, total >> (4 * l.level) AS bucket, 1 AS n FROM generate_series(1, 13) AS l(level)
+              UNION ALL
+              SELECT l.level, old_score >> (4 * l.level), -1 FROM generate_series(1, 13) AS l(level)
+              WHERE old_visible) AS d
+        WHERE d.bucket % 16 <> 0
+        GROUP BY 1, 2, 3, 4 HAVING SUM(d.n) <> 0 ORDER BY 1, 2, 3, 4
+        ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n;
+    END IF;
+
+    SELECT (SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL
+            (SELECT SUM(s.n) AS n FROM score_counts s WHERE s.season = p_season AND s.level = l.level
+             AND s.bucket > (total >> (4 * l.level))
+             AND s.bucket < (((total >> (4 * l.level + 4)) + 1) << 4)) c)::bigint
+         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+            AND s.score > total AND s.score < (((total >> 4) + 1) << 4))
+         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+            AND s.score = total AND (s.reached_at < reached OR (s.reached_at = reached AND s.player_id < pid)))
+    INTO ahead;
+
+    RETURN QUERY SELECT 0::bigint, pid, NULL::text, ahead, CASE WHEN is_reset THEN 2 ELSE 0 END::bigint;
+    RETURN QUERY SELECT row_number() OVER (ORDER BY s.score DESC, s.reached_at, s.player_id), s.player_id,
+                        s.name, s.score, s.skin
+                 FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+                 ORDER BY s.score DESC, s.reached_at, s.player_id LIMIT p_limit;
+END
+$fn$)sql";
 inline constexpr std::string_view kAddEvent =
     "INSERT INTO event_records (at, category, code, coins) VALUES ($1, $2, $3, $4)";
 inline constexpr std::string_view kAddLevel =

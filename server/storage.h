@@ -102,12 +102,39 @@ enum class Commit {
     relaxed,
 };
 
+// A leaderboard post as a whole, for an engine that runs it in one call (see Storage::post_score).
+struct ScorePost {
+    uint64_t player_id = 0;  // 0: a new player
+    uint64_t score = 0;
+    std::string name;
+    uint64_t skin = 0;
+    int64_t now = 0;
+    int64_t season = 0;
+    uint64_t limit = 0;
+};
+struct ScorePostResult {
+    uint64_t player_id = 0;
+    bool banned = false;
+    bool reset = false;
+    uint64_t ahead = 0;
+    std::vector<ScoreRow> rows;
+};
+
 class Storage {
   public:
     virtual ~Storage() = default;
     // Runs `work` in one transaction: committed when it returns, rolled back when it throws. Safe to
     // call from many threads at once. Throws StorageError when the database fails.
     virtual void transact(const std::function<void(Transaction&)>& work, Commit commit = Commit::durable) = 0;
+    // Runs a leaderboard post under the same rules as GameService's statement-by-statement form, in
+    // one durable transaction, when the engine can do so in fewer round trips; nullopt leaves it to
+    // that form. `new_id` gives candidate ids for a new player.
+    virtual std::optional<ScorePostResult> post_score(const ScorePost& post,
+                                                      const std::function<uint64_t()>& new_id) {
+        (void)post;
+        (void)new_id;
+        return std::nullopt;
+    }
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Creates or migrates the schema.

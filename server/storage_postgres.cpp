@@ -42,7 +42,12 @@ const std::string kRankAndTop =
     " AS score, NULL::bigint AS skin, NULL::bigint AS reached_at UNION ALL (SELECT player_id, name, score, "
     "skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 ORDER BY score DESC, reached_at, "
     "player_id LIMIT $10)) AS t ORDER BY player_id IS NOT NULL, score DESC, reached_at, player_id";
+// Outside BEGIN and COMMIT, so the call is its own durable transaction in one round trip.
+const std::string kPostScore =
+    "SELECT r_player, r_name, r_score, r_skin, r_ord FROM post_score($1, $2, $3, $4, $5, $6, $7, $8) ORDER BY "
+    "r_ord";
 const Prepared kPrepared[] = {
+    {"post_score", kPostScore},
     {"find_player", kSelectPlayerForUpdate},
     {"insert_player", sql::kInsertPlayer},
     {"update_player", sql::kUpdatePlayer},
@@ -278,9 +283,12 @@ class PostgresStorage : public Storage {
     PostgresStorage(const std::string& url, size_t connections)
         : url_(url), slots_(connections ? connections : 1) {
         try {
-            auto first = connect();
-            migrate(*first);
-            slots_[0] = std::move(first);
+            // The statements name the schema's function, so they are prepared after the migration.
+            {
+                pqxx::connection first(url_);
+                migrate(first);
+            }
+            slots_[0] = connect();
         } catch (const pqxx::failure& e) {
             throw StorageError(std::string("PostgreSQL: ") + e.what());
         }
@@ -288,20 +296,56 @@ class PostgresStorage : public Storage {
     }
 
     void transact(const std::function<void(Transaction&)>& work, Commit commit) override {
-        size_t slot = acquire();
-        try {
-            if (!slots_[slot] || !slots_[slot]->is_open()) slots_[slot] = connect();
+        with_connection([&](pqxx::connection& c) {
             if (commit == Commit::relaxed) {
-                pqxx::nontransaction w(*slots_[slot]);
+                pqxx::nontransaction w(c);
                 PgTransaction tx(w, true);
                 work(tx);
             } else {
-                pqxx::work w(*slots_[slot]);
+                pqxx::work w(c);
                 PgTransaction tx(w, false);
                 work(tx);
                 tx.write_waiting();
                 w.commit();
             }
+        });
+    }
+
+    std::optional<ScorePostResult> post_score(const ScorePost& post,
+                                              const std::function<uint64_t()>& new_id) override {
+        constexpr int64_t kIdTaken = 4;
+        for (int attempt = 0; attempt < 32; ++attempt) {
+            uint64_t candidate = post.player_id != 0 ? 0 : new_id();
+            pqxx::result r;
+            with_connection([&](pqxx::connection& c) {
+                pqxx::nontransaction w(c);
+                r = w.exec_prepared("post_score", n(post.player_id), n(candidate), n(post.score), post.name,
+                                    n(post.skin), post.now, post.season, n(post.limit));
+            });
+            if (r.empty() || !r[0][1].is_null()) throw StorageError("post_score gave no outcome");
+            const int64_t flags = r[0][3].as<int64_t>();
+            if (flags & kIdTaken) continue;
+            ScorePostResult out;
+            out.player_id = r[0][0].as<uint64_t>();
+            out.banned = flags & 1;
+            if (out.banned) return out;
+            out.reset = flags & 2;
+            out.ahead = r[0][2].as<uint64_t>();
+            for (size_t i = 1; i < r.size(); ++i)
+                out.rows.push_back({r[i][0].as<uint64_t>(), r[i][1].as<std::string>(), r[i][2].as<uint64_t>(),
+                                    r[i][3].as<uint64_t>(), 0});
+            return out;
+        }
+        throw StorageError("no free player id found");
+    }
+
+  private:
+    template <typename Work>
+    void with_connection(const Work& work) {
+        size_t slot = acquire();
+        try {
+            if (!slots_[slot] || !slots_[slot]->is_open()) slots_[slot] = connect();
+            work(*slots_[slot]);
         } catch (const pqxx::broken_connection& e) {
             // Reconnect on the next use of this slot: the database may have restarted.
             slots_[slot].reset();
@@ -317,7 +361,6 @@ class PostgresStorage : public Storage {
         release(slot);
     }
 
-  private:
     std::unique_ptr<pqxx::connection> connect() {
         auto c = std::make_unique<pqxx::connection>(url_);
         for (const auto& p : kPrepared) c->prepare(p.name, std::string(p.sql));

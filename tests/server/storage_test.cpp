@@ -249,6 +249,103 @@ TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
     EXPECT_EQ(miscounted_buckets(db), 0);
 }
 
+// PostgreSQL's one-call leaderboard post against rules and a ranking worked out here: new players
+// (one a taken id), a player's first post of a new season (which starts from 0), an equal score that
+// keeps its time, bans, and two pools posting at once, after which every line's position and the
+// bucket counts agree with a recount.
+TEST(PostgresStorage, OneCallPostsKeepTheRulesAndExactPositions) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    std::unique_ptr<server::Storage> pools[] = {server::open_storage(db.url(), 4),
+                                                server::open_storage(db.url(), 4)};
+    struct Known {
+        int64_t season = 0;
+        bool banned = false;
+    };
+    std::map<uint64_t, Known> players;
+    std::map<std::pair<int64_t, uint64_t>, server::RankKey> lines;
+    std::mt19937_64 rng(53);
+    auto ranking = [&](int64_t season) {
+        std::vector<server::RankKey> visible;
+        for (const auto& [k, key] : lines) {
+            if (k.first == season && !players[k.second].banned) visible.push_back(key);
+        }
+        std::sort(visible.begin(), visible.end(), server::ranks_above);
+        return visible;
+    };
+    uint64_t next_new = 1000;
+    for (int step = 0; step < 300; ++step) {
+        int64_t season = step < 150 ? 0 : 1;
+        uint64_t id = step == 0 ? 1 : rng() % 6 == 0 ? 0 : 1 + rng() % 30;
+        if (players.count(id) && rng() % 15 == 0) {
+            bool ban = !players.at(id).banned;
+            pools[0]->transact([&](server::Transaction& tx) {
+                auto p = tx.find_player(id);
+                if (!p) return;
+                p->banned = ban;
+                tx.update_player(*p);
+                tx.set_scores_hidden(id, ban);
+            });
+            players.at(id).banned = ban;
+            continue;
+        }
+        uint64_t score = rng() % 3 == 0 ? 1000 : random_score(rng);
+        int64_t now = step / 4;
+        // The first id drawn is player 1's, created at step 0, so the post draws again.
+        std::vector<uint64_t> draws = {1, ++next_new};
+        size_t drawn = 0;
+        auto result = pools[step % 2]->post_score({id, score, "QQ==", 2, now, season, 5},
+                                                   [&] { return draws[std::min(drawn++, draws.size() - 1)]; });
+        ASSERT_TRUE(result.has_value());
+        SCOPED_TRACE("step " + std::to_string(step));
+        bool known = id != 0 && players.count(id);
+        uint64_t pid = id != 0 ? id : next_new;
+        EXPECT_EQ(result->player_id, pid);
+        if (known && players[id].banned) {
+            EXPECT_TRUE(result->banned);
+            continue;
+        }
+        EXPECT_FALSE(result->banned);
+        bool reset = known && players[id].season < season;
+        EXPECT_EQ(result->reset, reset);
+        players[pid].season = season;
+        uint64_t total = reset ? 0 : score;
+        auto old = lines.find({season, pid});
+        int64_t reached = old != lines.end() && old->second.score == total ? old->second.reached_at : now;
+        lines[{season, pid}] = {total, reached, pid};
+        auto visible = ranking(season);
+        auto ahead = std::count_if(visible.begin(), visible.end(), [&](const server::RankKey& v) {
+            return server::ranks_above(v, lines[{season, pid}]);
+        });
+        EXPECT_EQ(result->ahead, uint64_t(ahead)) << "score " << total;
+        ASSERT_EQ(result->rows.size(), std::min<size_t>(5, visible.size()));
+        for (size_t i = 0; i < result->rows.size(); ++i) {
+            EXPECT_EQ(result->rows[i].player_id, visible[i].player_id);
+            EXPECT_EQ(result->rows[i].score, visible[i].score);
+        }
+    }
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 trng(uint64_t(t) + 1);
+            for (int i = 0; i < 60; ++i) {
+                uint64_t id = 1 + trng() % 30;
+                pools[t % 2]->post_score({id, random_score(trng), "QQ==", 2, 100 + i % 2, 1, 5},
+                                         [] { return uint64_t(0); });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (auto& pool : pools) {
+        pool->transact([&](server::Transaction& tx) {
+            auto top = tx.top(1, 1000);
+            for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(1, top[i]), i) << "line " << i;
+        });
+    }
+    EXPECT_EQ(miscounted_buckets(db), 0);
+}
+
 // A database from before the bucket counts gets them from the lines it already holds.
 TEST(PostgresStorage, UpgradeCountsTheLinesAlreadyStored) {
     TestDatabase db(Engine::postgres);
@@ -266,6 +363,7 @@ TEST(PostgresStorage, UpgradeCountsTheLinesAlreadyStored) {
         pqxx::connection c(db.url());
         pqxx::work w(c);
         w.exec0("DROP TABLE score_counts");
+        w.exec0("DROP FUNCTION post_score");
         w.exec0("UPDATE schema_version SET version = 1");
         w.commit();
     }
