@@ -89,8 +89,7 @@ inline constexpr std::string_view kCountAheadExpression =
 // id, r_score the count of lines above, r_skin flags: 1 banned, 2 season reset, 4 p_new_id taken, in
 // which case nothing was written), then the top lines. The rules are those of GameService::leaderboard,
 // and the locks are taken in the order of the statement-by-statement path: player, line, then bucket
-// rows in (season, level, bucket, shard) order. The count is taken after the bucket writes, so it
-// already includes this line's own change. The SQL spells out kScoreDigitBits and kScoreLevels.
+// rows in (season, level, bucket, shard) order. The SQL spells out kScoreDigitBits and kScoreLevels.
 inline constexpr std::string_view kPostScoreFunction = R"sql(
 CREATE OR REPLACE FUNCTION post_score(p_id bigint, p_new_id bigint, p_score bigint, p_name text, p_skin bigint,
                            p_now bigint, p_season bigint, p_limit bigint)
@@ -155,6 +154,28 @@ BEGIN
     ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, score = excluded.score,
         skin = excluded.skin, reached_at = excluded.reached_at, hidden = excluded.hidden;
 
+    -- The count and the first lines are read before the bucket rows are written, so that other
+    -- writers wait for those rows only through the write and the commit. The buckets still hold the
+    -- old line, which is above the new one at one level at most (where the two first share a parent).
+    SELECT (SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL
+            (SELECT SUM(s.n) AS n FROM score_counts s WHERE s.season = p_season AND s.level = l.level
+             AND s.bucket > (total >> (4 * l.level))
+             AND s.bucket < (((total >> (4 * l.level + 4)) + 1) << 4)) c)::bigint
+         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+            AND s.score > total AND s.score < (((total >> 4) + 1) << 4))
+         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+            AND s.score = total AND (s.reached_at < reached OR (s.reached_at = reached AND s.player_id < pid)))
+         - (SELECT COUNT(*) FROM generate_series(1, 13) AS l(level) WHERE old_visible
+            AND (old_score >> (4 * l.level)) > (total >> (4 * l.level))
+            AND (old_score >> (4 * l.level + 4)) = (total >> (4 * l.level + 4)))
+    INTO ahead;
+
+    RETURN QUERY SELECT 0::bigint, pid, NULL::text, ahead, CASE WHEN is_reset THEN 2 ELSE 0 END::bigint;
+    RETURN QUERY SELECT row_number() OVER (ORDER BY s.score DESC, s.reached_at, s.player_id), s.player_id,
+                        s.name, s.score, s.skin
+                 FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
+                 ORDER BY s.score DESC, s.reached_at, s.player_id LIMIT p_limit;
+
     IF NOT (old_visible AND old_score = total) THEN
         INSERT INTO score_counts (season, level, bucket, shard, n)
         SELECT p_season, d.level, d.bucket, (pid % 16)::integer, SUM(d.n)
@@ -166,22 +187,6 @@ BEGIN
         GROUP BY 1, 2, 3, 4 HAVING SUM(d.n) <> 0 ORDER BY 1, 2, 3, 4
         ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n;
     END IF;
-
-    SELECT (SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL
-            (SELECT SUM(s.n) AS n FROM score_counts s WHERE s.season = p_season AND s.level = l.level
-             AND s.bucket > (total >> (4 * l.level))
-             AND s.bucket < (((total >> (4 * l.level + 4)) + 1) << 4)) c)::bigint
-         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
-            AND s.score > total AND s.score < (((total >> 4) + 1) << 4))
-         + (SELECT COUNT(*) FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
-            AND s.score = total AND (s.reached_at < reached OR (s.reached_at = reached AND s.player_id < pid)))
-    INTO ahead;
-
-    RETURN QUERY SELECT 0::bigint, pid, NULL::text, ahead, CASE WHEN is_reset THEN 2 ELSE 0 END::bigint;
-    RETURN QUERY SELECT row_number() OVER (ORDER BY s.score DESC, s.reached_at, s.player_id), s.player_id,
-                        s.name, s.score, s.skin
-                 FROM season_scores s WHERE s.season = p_season AND s.hidden = 0
-                 ORDER BY s.score DESC, s.reached_at, s.player_id LIMIT p_limit;
 END
 $fn$)sql";
 inline constexpr std::string_view kAddEvent =
