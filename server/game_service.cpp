@@ -185,8 +185,11 @@ std::string GameService::leaderboard(std::string_view body) {
             return;
         }
         bool reset = enter_season(p, season);
-        p.last_seen = now;
-        tx.update_player(p);
+        // A new player, or a post within the same second as the last, leaves the row as it is.
+        if (reset || p.last_seen != now) {
+            p.last_seen = now;
+            tx.update_player(p);
+        }
 
         // A post that brings the reset flag carries the total of the season that has ended; the game
         // zeroes it on this reply, so the new season starts from 0 here too.

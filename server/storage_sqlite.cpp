@@ -137,6 +137,14 @@ class SqliteTransaction : public Transaction {
   private:
     Statement& st(std::string_view sql);
     SqliteStorage& s_;
+    // The line find_score read last, with its hidden flag: a put_score that would write it back as it
+    // is (the same total posted again) writes nothing.
+    struct Found {
+        int64_t season = 0;
+        ScoreRow row;
+        bool hidden = false;
+    };
+    std::optional<Found> found_;
 };
 
 class SqliteStorage : public Storage {
@@ -317,8 +325,9 @@ class SqliteStorage : public Storage {
             fail_all(std::current_exception());
             return;
         }
-        SqliteTransaction tx(*this);
         for (Job* j : batch) {
+            // A fresh one per request: what one request read says nothing after another's rollback.
+            SqliteTransaction tx(*this);
             try {
                 statement("SAVEPOINT request").bind().run();
                 (*j->work)(tx);
@@ -453,12 +462,24 @@ void SqliteTransaction::update_player(const Player& p) {
 }
 
 std::optional<ScoreRow> SqliteTransaction::find_score(int64_t season, uint64_t player_id) {
-    auto& q = st(sql::kFindScore).bind(season, player_id);
+    static constexpr std::string_view kFindScoreAndHidden =
+        "SELECT player_id, name, score, skin, reached_at, hidden FROM season_scores WHERE season = $1 AND "
+        "player_id = $2";
+    found_.reset();
+    auto& q = st(kFindScoreAndHidden).bind(season, player_id);
     if (!q.step()) return std::nullopt;
-    return ScoreRow{uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)};
+    ScoreRow row{uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)};
+    found_ = Found{season, row, q.i64(5) != 0};
+    return row;
 }
 
 void SqliteTransaction::put_score(int64_t season, const ScoreRow& r, bool hidden) {
+    const bool unchanged = found_ && found_->season == season && found_->row.player_id == r.player_id &&
+                           found_->hidden == hidden && found_->row.name == r.name &&
+                           found_->row.score == r.score && found_->row.skin == r.skin &&
+                           found_->row.reached_at == r.reached_at;
+    found_.reset();
+    if (unchanged) return;
     st(sql::kPutScore).bind(season, r.player_id, r.name, r.score, r.skin, r.reached_at, hidden).run();
     s_.ranks_put(season, {r.score, r.reached_at, r.player_id}, hidden);
     s_.top_put(season, {r.score, r.reached_at, r.player_id}, hidden);
@@ -483,6 +504,7 @@ std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
 
 void SqliteTransaction::set_scores_hidden(uint64_t player_id, bool hidden) {
     st(sql::kSetHidden).bind(player_id, hidden).run();
+    found_.reset();
     s_.ranks_forget();
 }
 

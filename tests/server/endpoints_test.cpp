@@ -186,6 +186,11 @@ TEST_P(Endpoints, LeaderboardRanksTheSeasonAndGivesTheTopRows) {
     EXPECT_EQ(slash.entries[0].name, " o\xC3\x91");
     std::string raw = srv->reply("MejoresPuntajes.php", board_body(ana, 300, "Ana", 51, 0));
     EXPECT_EQ(raw, std::to_string(ana) + "-0-3-");
+    // The same total again in the same second under a new name: nothing else changes, the name does.
+    Board renamed = parse_board(srv->reply("MejoresPuntajes.php", board_body(ana, 300, "Anita", 51, 10)));
+    EXPECT_EQ(renamed.position, 3u);
+    ASSERT_EQ(renamed.entries.size(), 3u);
+    EXPECT_EQ(renamed.entries[2], (Entry{"Anita", 300, 51}));
 }
 
 TEST_P(Endpoints, ConcurrentPostsLeaveOneConsistentRanking) {
