@@ -138,7 +138,9 @@ BEGIN
     END IF;
 
     is_reset := old_season < p_season;
-    UPDATE players SET season = GREATEST(season, p_season), last_seen = p_now WHERE id = pid;
+    -- A new player, or a post within the same second as the last, leaves the row as it is.
+    UPDATE players SET season = GREATEST(season, p_season), last_seen = p_now
+        WHERE id = pid AND (season < p_season OR last_seen <> p_now);
     -- A post that brings the reset flag carries the total of the season that has ended.
     total := CASE WHEN is_reset THEN 0 ELSE p_score END;
     SELECT s.score, s.reached_at, s.hidden INTO old_score, old_reached, old_hidden FROM season_scores s
