@@ -178,13 +178,17 @@ std::string GameService::leaderboard(std::string_view body) {
         reply_of(posted->player_id, posted->reset, posted->ahead, posted->rows);
         return reply;
     }
+    // The reply is written after the transaction: under SQLite's single writer, every moment inside it
+    // holds back the requests queued behind.
+    bool banned = false, reset = false;
+    uint64_t player_id = 0;
+    Transaction::RankAndTop ranked;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
-        if (p.banned) {
-            reply = "BAN";
-            return;
-        }
-        bool reset = enter_season(p, season);
+        player_id = p.id;
+        banned = p.banned;
+        if (p.banned) return;
+        reset = enter_season(p, season);
         // A new player, or a post within the same second as the last, leaves the row as it is.
         if (reset || p.last_seen != now) {
             p.last_seen = now;
@@ -198,9 +202,10 @@ std::string GameService::leaderboard(std::string_view body) {
         if (auto old = tx.find_score(season, p.id); old && old->score == total)
             row.reached_at = old->reached_at;
         tx.put_score(season, row, false);
-        auto ranked = tx.rank_and_top(season, row, limit);
-        reply_of(p.id, reset, ranked.ahead, ranked.rows);
+        ranked = tx.rank_and_top(season, row, limit);
     });
+    if (banned) return "BAN";
+    reply_of(player_id, reset, ranked.ahead, ranked.rows);
     return reply;
 }
 

@@ -5,7 +5,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace server {
 
@@ -75,11 +77,21 @@ int HttpServer::bind() {
 }
 
 void HttpServer::run() {
-    http_->listen_after_bind();
+    started_ = true;
+    if (!stop_requested_) http_->listen_after_bind();
+    finished_ = true;
 }
 
 void HttpServer::stop() {
-    http_->stop();
+    // cpp-httplib's own stop does nothing until its accept loop has begun, so a stop that came first (a
+    // SIGTERM right at start-up) would be lost and the server would serve on. Either run() sees the
+    // request before it listens, or this keeps asking until the loop has begun and ended.
+    stop_requested_ = true;
+    if (!started_) return;
+    while (!finished_) {
+        if (http_->is_running()) http_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace server

@@ -2,6 +2,7 @@
 // with the body-size and time limits, and stops without dropping a request it has begun.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,8 @@ class HttpServer {
     // Serves until stop(); returns at once if bind() failed.
     void run();
     // Closes the listening socket, lets the requests under way finish and their replies go out, then
-    // makes run() return. Safe from any thread.
+    // makes run() return. Safe from any thread, and at any time: a stop that comes before run() has
+    // begun serving still ends it.
     void stop();
     bool tls() const { return tls_; }
 
@@ -36,6 +38,9 @@ class HttpServer {
     std::unique_ptr<httplib::Server> http_;
     bool tls_ = false;
     int listen_fd_ = -1;
+    std::atomic<bool> stop_requested_{false};
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_{false};
 };
 
 }  // namespace server

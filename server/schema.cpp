@@ -27,7 +27,23 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
         {},
         // PostgreSQL runs a whole leaderboard post in one function call (see kPostScoreFunction).
         {},
+        // SQLite keeps the lines clustered by (season, player) and drops the rank index: positions and
+        // the first lines come from memory, and every change of a score rewrote an entry of that index
+        // as well as the line.
+        {},
     };
+    if (dialect == Dialect::sqlite) {
+        steps[3] = {
+            "CREATE TABLE season_lines (season BIGINT NOT NULL, player_id BIGINT NOT NULL, name TEXT NOT "
+            "NULL, score BIGINT NOT NULL, skin BIGINT NOT NULL, reached_at BIGINT NOT NULL, hidden INTEGER "
+            "NOT NULL, PRIMARY KEY (season, player_id)) WITHOUT ROWID",
+            "INSERT INTO season_lines (season, player_id, name, score, skin, reached_at, hidden) SELECT "
+            "season, player_id, name, score, skin, reached_at, hidden FROM season_scores",
+            "DROP TABLE season_scores",
+            "ALTER TABLE season_lines RENAME TO season_scores",
+            "CREATE INDEX season_scores_player ON season_scores (player_id)",
+        };
+    }
     if (dialect == Dialect::postgres) {
         steps[2] = {sql::kPostScoreFunction};
         steps[1] = {

@@ -11,12 +11,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -160,18 +162,24 @@ class SqliteStorage : public Storage {
         try {
             // The admin command may write while the server runs; it waits for the lock rather than fail.
             sqlite3_busy_timeout(db_, 5000);
+            // Small pages for a new database: a commit writes every page it changed to the log, and a
+            // leaderboard post changes a line or two in pages chosen at random by the player's id.
+            exec(db_, "PRAGMA page_size=1024");
             exec(db_, "PRAGMA journal_mode=WAL");
             // In WAL mode NORMAL never corrupts the database; a power cut may lose the last commits.
             exec(db_, "PRAGMA synchronous=NORMAL");
             // Checkpoints wait for the disk; run inside a commit they stalled every request queued
             // behind it. A thread of its own copies the log into the database instead.
             exec(db_, "PRAGMA wal_autocheckpoint=0");
+            sqlite3_wal_hook(db_, &SqliteStorage::on_wal_commit, this);
             migrate();
             if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                 nullptr) != SQLITE_OK) {
                 throw StorageError(std::string("cannot open SQLite database ") + path + " for checkpoints");
             }
             sqlite3_busy_timeout(checkpoint_db_, 1000);
+            // A connection finds the log on its first read; until then its checkpoints do nothing.
+            exec(checkpoint_db_, "SELECT count(*) FROM sqlite_master");
             checkpointer_ = std::thread([this] { checkpoint_loop(); });
         } catch (...) {
             statements_.clear();
@@ -198,34 +206,39 @@ class SqliteStorage : public Storage {
     // and wakes them. A request's reply still waits for the commit that holds its writes; what is
     // shared is the cost of the commit and of the file locks around it.
     void transact(const std::function<void(Transaction&)>& work, Commit) override {
-        Job job(&work);
+        // Shared with the leader that runs it, which may still be waking it after it has returned.
+        auto job = std::make_shared<Job>(&work);
         std::unique_lock lock(queue_mutex_);
-        queue_.push_back(&job);
+        queue_.push_back(job);
         if (!leader_active_) {
             leader_active_ = true;
-            job.lead = true;
+            job->lead = true;
         }
         // Each waiting thread is woken once: when its batch is committed, or when it is to lead.
-        while (!job.done && !job.lead) job.wake.wait(lock);
-        if (!job.done) {
-            std::vector<Job*> batch;
+        while (!job->done && !job->lead) job->wake.wait(lock);
+        if (!job->done) {
+            std::vector<std::shared_ptr<Job>> batch;
             batch.swap(queue_);
             lock.unlock();
             run_batch(batch);
             lock.lock();
-            for (Job* j : batch) {
-                j->done = true;
-                if (j != &job) j->wake.notify_one();
-            }
+            // The next batch starts before this one's threads are woken: that is a system call each,
+            // and the database would sit idle through all of them.
             if (queue_.empty()) {
                 leader_active_ = false;
             } else {
                 queue_.front()->lead = true;
                 queue_.front()->wake.notify_one();
             }
+            for (auto& j : batch) j->done = true;
+            lock.unlock();
+            for (auto& j : batch) {
+                if (j != job) j->wake.notify_one();
+            }
+        } else {
+            lock.unlock();
         }
-        lock.unlock();
-        if (job.error) std::rethrow_exception(job.error);
+        if (job->error) std::rethrow_exception(job->error);
     }
 
     // The season's ranks, read from the table when they are not cached. Called inside a transaction.
@@ -303,10 +316,10 @@ class SqliteStorage : public Storage {
         std::condition_variable wake;
     };
 
-    void run_batch(const std::vector<Job*>& batch) {
+    void run_batch(const std::vector<std::shared_ptr<Job>>& batch) {
         std::lock_guard lock(db_mutex_);
         auto fail_all = [&](std::exception_ptr e) {
-            for (Job* j : batch) {
+            for (auto& j : batch) {
                 if (!j->error) j->error = e;
             }
         };
@@ -325,7 +338,7 @@ class SqliteStorage : public Storage {
             fail_all(std::current_exception());
             return;
         }
-        for (Job* j : batch) {
+        for (auto& j : batch) {
             // A fresh one per request: what one request read says nothing after another's rollback.
             SqliteTransaction tx(*this);
             try {
@@ -356,14 +369,33 @@ class SqliteStorage : public Storage {
         }
     }
 
+    // The log starts again from its top only once a checkpoint has copied all of it, and under a
+    // steady stream of commits a checkpoint beside them never catches up: the log grew by gigabytes a
+    // minute. So past kRestartFrames the checkpointer copies what is left while it holds the batches
+    // back (a few milliseconds: it has just copied the rest and synced the log), and the next batch's
+    // first write starts the log again.
+    static constexpr int kRestartFrames = 16384;
+    static int on_wal_commit(void* self, sqlite3*, const char*, int frames) {
+        static_cast<SqliteStorage*>(self)->wal_frames_ = frames;
+        return SQLITE_OK;
+    }
+
     void checkpoint_loop() {
         std::unique_lock lock(checkpoint_mutex_);
         while (!stopping_) {
-            checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(500));
+            checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(10));
             if (stopping_) break;
-            // PASSIVE never blocks the writer; it copies what it can and the log restarts from the top
-            // once it has caught up.
+            // PASSIVE never blocks the writer; busy (another connection's checkpoint) is no failure,
+            // the next round tries again.
             sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (wal_frames_ < kRestartFrames) continue;
+            std::lock_guard batches(db_mutex_);
+            int log = 0, copied = 0;
+            if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
+                    SQLITE_OK &&
+                log == copied) {
+                wal_frames_ = 0;
+            }
         }
     }
 
@@ -409,7 +441,7 @@ class SqliteStorage : public Storage {
     std::condition_variable checkpoint_wake_;
     bool stopping_ = false;
     std::mutex queue_mutex_;
-    std::vector<Job*> queue_;
+    std::vector<std::shared_ptr<Job>> queue_;
     bool leader_active_ = false;
     std::map<int64_t, SeasonRanks> ranks_;
     struct TopLines {
@@ -421,6 +453,8 @@ class SqliteStorage : public Storage {
     // again each time. Dropped with the ranks.
     std::optional<TopLines> top_;
     int64_t data_version_ = -1;
+    // Frames in the log after the last commit, from SQLite's log hook.
+    std::atomic<int> wal_frames_{0};
     std::map<std::string_view, std::unique_ptr<Statement>> statements_;
 };
 
@@ -494,10 +528,16 @@ std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
         return std::vector<ScoreRow>(cached->begin(),
                                      cached->begin() + long(std::min<uint64_t>(limit, cached->size())));
     }
+    // The order comes from the season's ranks; each line's name and skin from its row.
+    static constexpr std::string_view kLine =
+        "SELECT name, skin FROM season_scores WHERE season = $1 AND player_id = $2";
     std::vector<ScoreRow> rows;
-    auto& q = st(sql::kTop).bind(season, limit);
-    while (q.step())
-        rows.push_back({uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)});
+    const RankTree& tree = s_.ranks(season).tree;
+    for (auto it = tree.begin(); it != tree.end() && rows.size() < limit; ++it) {
+        auto& q = st(kLine).bind(season, it->player_id);
+        if (!q.step()) throw StorageError("a ranked line is missing from the table");
+        rows.push_back({it->player_id, q.text(0), it->score, uint64_t(q.i64(1)), it->reached_at});
+    }
     s_.cache_top(season, limit, rows);
     return rows;
 }

@@ -52,6 +52,18 @@ TEST(Process, StopsOnSigtermWithoutLosingARequest) {
     EXPECT_EQ(db.count("level_results"), acknowledged.load());
 }
 
+TEST(Process, StopsOnSigtermThatComesDuringStartUp) {
+    // A SIGTERM can come before the server has begun to serve: while it opens the database, or just
+    // after its ready line. It must end all the same, never serve on.
+    TestDatabase db(Engine::sqlite);
+    for (int i = 0; i < 40; ++i) {
+        const auto delay = std::chrono::microseconds(500 * i);
+        EXPECT_TRUE(ends_after_sigterm({"--listen", "127.0.0.1:0", "--db", db.url()}, delay,
+                                       std::chrono::seconds(10)))
+            << "still running 10 s after a SIGTERM sent " << delay.count() << " us after its start";
+    }
+}
+
 TEST(Process, CommandFormsAndPasswordSources) {
     TestDatabase db(Engine::sqlite);
     std::string out;

@@ -245,4 +245,24 @@ int run_binary(const std::vector<std::string>& args, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+bool ends_after_sigterm(const std::vector<std::string>& args, std::chrono::microseconds delay,
+                        std::chrono::seconds limit) {
+    int fd = -1;
+    int pid = spawn(args, {std::string("RUNNER_SERVER_PASSWORD=") + kPassword}, fd);
+    if (pid < 0) return false;
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    int status = 0;
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(fd);
+    return ended;
+}
+
 }  // namespace server_test

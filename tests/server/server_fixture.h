@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,6 +103,11 @@ class ServerProcess {
 
 // Runs the binary to its end: exit status and standard output.
 int run_binary(const std::vector<std::string>& args, std::string& output);
+
+// Starts the binary to serve, sends it SIGTERM after `delay` (whether or not it is ready by then) and
+// gives it `limit` to end. True when it ended in time; it is killed otherwise.
+bool ends_after_sigterm(const std::vector<std::string>& args, std::chrono::microseconds delay,
+                        std::chrono::seconds limit);
 
 Reply post_to(int port, const std::string& endpoint, const std::string& body);
 

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <map>
 #include <pqxx/pqxx>
+#include <sqlite3.h>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
+#include "schema.h"
 #include "server_fixture.h"
 
 namespace server_test {
@@ -376,6 +379,80 @@ TEST(PostgresStorage, UpgradeCountsTheLinesAlreadyStored) {
             for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(season, top[i]), i);
         }
     });
+}
+
+// A database whose lines are still in the first layout (a table with a rowid and a rank index) keeps
+// every line, hidden or not, with its name, skin and time, when the server moves it to the new one.
+TEST(SqliteStorage, UpgradeKeepsTheLinesOfTheFirstLayout) {
+    TestDatabase db(Engine::sqlite);
+    const std::string path = db.url().substr(std::string("sqlite:").size());
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        auto exec = [&](const std::string& sql) {
+            ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sql << ": " << sqlite3_errmsg(raw);
+        };
+        exec("CREATE TABLE schema_version (version INTEGER NOT NULL)");
+        exec("INSERT INTO schema_version (version) VALUES (3)");
+        const auto steps = server::schema_migrations(server::Dialect::sqlite);
+        for (auto sql : steps[0]) exec(std::string(sql));
+        for (uint64_t id = 1; id <= 40; ++id) {
+            exec("INSERT INTO season_scores VALUES (" + std::to_string(id % 2) + ", " + std::to_string(id) +
+                 ", 'QQ" + std::to_string(id % 10) + "=', " + std::to_string(1000 - id * 7 % 13) + ", " +
+                 std::to_string(id % 25 + 1) + ", " + std::to_string(id % 3) + ", " +
+                 std::to_string(id % 9 == 0 ? 1 : 0) + ")");
+        }
+        sqlite3_close(raw);
+    }
+    auto storage = server::open_storage(db.url(), 1);
+    storage->transact([&](server::Transaction& tx) {
+        for (int64_t season = 0; season < 2; ++season) {
+            auto top = tx.top(season, 1000);
+            // Ids 9, 27 (odd) and 18, 36 (even) are hidden.
+            EXPECT_EQ(top.size(), 18u);
+            for (size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(tx.count_ahead(season, top[i]), i);
+                const uint64_t id = top[i].player_id;
+                EXPECT_EQ(top[i].score, 1000 - id * 7 % 13);
+                EXPECT_EQ(top[i].skin, id % 25 + 1);
+                EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
+                EXPECT_EQ(top[i].reached_at, int64_t(id % 3));
+                if (i > 0) EXPECT_TRUE(server::ranks_above({top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
+                                                           {top[i].score, top[i].reached_at, id}));
+            }
+        }
+        auto hidden = tx.find_score(1, 9);
+        ASSERT_TRUE(hidden.has_value());
+        EXPECT_EQ(hidden->score, 1000u - 9 * 7 % 13);
+    });
+    EXPECT_EQ(db.count("season_scores"), 40);
+}
+
+// Under a steady stream of writes, the log is copied into the database as the server runs and starts
+// again from its top, rather than growing until the server stops.
+TEST(SqliteStorage, TheLogStaysBoundedUnderSteadyWrites) {
+    TestDatabase db(Engine::sqlite);
+    const std::string path = db.url().substr(std::string("sqlite:").size());
+    auto storage = server::open_storage(db.url(), 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 rng(uint64_t(t) + 11);
+            for (int i = 0; i < 6000; ++i) {
+                storage->transact([&](server::Transaction& tx) {
+                    tx.put_score(1, {1 + rng() % 40000, "QUJDREVGR0g=", random_score(rng), 1, i}, false);
+                });
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    const auto wal = std::filesystem::file_size(path + "-wal");
+    const auto main_file = std::filesystem::file_size(path);
+    // 48,000 lines are about 3 MB of pages, and each commit writes every page it changed to the log
+    // again: without restarts the log ends at hundreds of megabytes.
+    EXPECT_LT(wal, 40u << 20) << "the log grew to " << wal << " bytes";
+    EXPECT_GT(main_file, 1u << 20) << "nothing was copied into the database while it served";
 }
 
 }  // namespace
