@@ -49,9 +49,6 @@ inline constexpr std::string_view kCountAhead =
 inline constexpr std::string_view kTop =
     "SELECT player_id, name, score, skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 "
     "ORDER BY score DESC, reached_at, player_id LIMIT $2";
-inline constexpr std::string_view kRanking =
-    "SELECT score, reached_at, player_id FROM season_scores WHERE season = $1 AND hidden = 0 "
-    "ORDER BY score DESC, reached_at, player_id";
 inline constexpr std::string_view kSetHidden = "UPDATE season_scores SET hidden = $2 WHERE player_id = $1";
 
 // The bucket counts of PostgreSQL (see kScoreLevels), each split in 16 shards by player id: every new

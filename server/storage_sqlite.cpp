@@ -7,7 +7,7 @@
 // leaderboard post the slowest request by far. The tree is only a cache of committed rows. It is
 // dropped whenever it could be wrong (a rollback, a ban or unban, a commit by another connection such
 // as the admin command, seen through PRAGMA data_version) and rebuilt from the table when next needed.
-// The first lines of the table are cached the same way.
+// The first lines of the table, and the players read or written lately, are cached the same way.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -118,8 +118,13 @@ using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, RanksAbove, __
 
 // One season's visible lines in rank order, and each player's line in it.
 struct SeasonRanks {
+    struct Line {
+        RankKey key;
+        std::string name;
+        uint64_t skin = 0;
+    };
     RankTree tree;
-    std::unordered_map<uint64_t, RankKey> by_player;
+    std::unordered_map<uint64_t, Line> by_player;
 };
 
 class SqliteTransaction : public Transaction {
@@ -248,31 +253,46 @@ class SqliteStorage : public Storage {
         // One season at a time: the one that is being played.
         ranks_.clear();
         SeasonRanks& r = ranks_[season];
-        auto& q = statement(sql::kRanking).bind(season);
+        static constexpr std::string_view kLines =
+            "SELECT score, reached_at, player_id, name, skin FROM season_scores WHERE season = $1 AND hidden = 0";
+        auto& q = statement(kLines).bind(season);
         while (q.step()) {
             RankKey k{uint64_t(q.i64(0)), q.i64(1), uint64_t(q.i64(2))};
             r.tree.insert(k);
-            r.by_player.emplace(k.player_id, k);
+            r.by_player.emplace(k.player_id, SeasonRanks::Line{k, q.text(3), uint64_t(q.i64(4))});
         }
         return r;
     }
     // Keeps a cached season in step with a line written in this transaction.
-    void ranks_put(int64_t season, const RankKey& k, bool hidden) {
+    void ranks_put(int64_t season, const ScoreRow& row, bool hidden) {
         auto it = ranks_.find(season);
         if (it == ranks_.end()) return;
         SeasonRanks& r = it->second;
-        if (auto old = r.by_player.find(k.player_id); old != r.by_player.end()) {
-            r.tree.erase(old->second);
-            r.by_player.erase(old);
+        const RankKey k{row.score, row.reached_at, row.player_id};
+        auto old = r.by_player.find(k.player_id);
+        if (old != r.by_player.end()) r.tree.erase(old->second.key);
+        if (hidden) {
+            if (old != r.by_player.end()) r.by_player.erase(old);
+            return;
         }
-        if (!hidden) {
-            r.tree.insert(k);
-            r.by_player.emplace(k.player_id, k);
-        }
+        r.tree.insert(k);
+        r.by_player.insert_or_assign(k.player_id, SeasonRanks::Line{k, row.name, row.skin});
     }
     void ranks_forget() {
         ranks_.clear();
         top_.reset();
+        players_.clear();
+    }
+
+    // Players as committed, or as written by the batch under way (a rollback drops them all).
+    const Player* cached_player(uint64_t id) const {
+        auto it = players_.find(id);
+        return it == players_.end() ? nullptr : &it->second;
+    }
+    void cache_player(const Player& p) {
+        // A bound on the memory it takes; it fills again from the players who keep playing.
+        if (players_.size() >= kMaxCachedPlayers) players_.clear();
+        players_[p.id] = p;
     }
 
     // The first lines of the season as last read, while no write since could have changed them.
@@ -452,6 +472,8 @@ class SqliteStorage : public Storage {
     // Most leaderboard posts leave the first lines as they were, so their names and scores are not read
     // again each time. Dropped with the ranks.
     std::optional<TopLines> top_;
+    static constexpr size_t kMaxCachedPlayers = 250'000;
+    std::unordered_map<uint64_t, Player> players_;
     int64_t data_version_ = -1;
     // Frames in the log after the last commit, from SQLite's log hook.
     std::atomic<int> wal_frames_{0};
@@ -464,6 +486,7 @@ Statement& SqliteTransaction::st(std::string_view sql) {
 
 std::optional<Player> SqliteTransaction::find_player(uint64_t id) {
     // The connection already holds the write lock of BEGIN IMMEDIATE, which covers the row.
+    if (const Player* cached = s_.cached_player(id)) return *cached;
     auto& q = st(sql::kSelectPlayerColumns).bind(id);
     if (!q.step()) return std::nullopt;
     Player p;
@@ -477,6 +500,7 @@ std::optional<Player> SqliteTransaction::find_player(uint64_t id) {
     p.gift_claimed = q.i64(7) != 0;
     p.gift_claimed_at = q.i64(8);
     p.gift_extras = q.i64(9);
+    s_.cache_player(p);
     return p;
 }
 
@@ -485,14 +509,21 @@ bool SqliteTransaction::insert_player(const Player& p) {
                   .bind(p.id, p.banned, p.season, p.coins, p.version, p.created_at, p.last_seen,
                         p.gift_claimed, p.gift_claimed_at, p.gift_extras);
     q.run();
-    return q.changes() == 1;
+    if (q.changes() != 1) return false;
+    s_.cache_player(p);
+    return true;
 }
 
 void SqliteTransaction::update_player(const Player& p) {
-    st(sql::kUpdatePlayer)
-        .bind(p.id, p.banned, p.season, p.coins, p.version, p.last_seen, p.gift_claimed, p.gift_claimed_at,
-              p.gift_extras)
-        .run();
+    auto& q = st(sql::kUpdatePlayer)
+                  .bind(p.id, p.banned, p.season, p.coins, p.version, p.last_seen, p.gift_claimed,
+                        p.gift_claimed_at, p.gift_extras);
+    q.run();
+    if (q.changes() != 1) return;
+    // The row as stored: created_at is not written here.
+    Player stored = p;
+    if (const Player* cached = s_.cached_player(p.id)) stored.created_at = cached->created_at;
+    s_.cache_player(stored);
 }
 
 std::optional<ScoreRow> SqliteTransaction::find_score(int64_t season, uint64_t player_id) {
@@ -500,6 +531,14 @@ std::optional<ScoreRow> SqliteTransaction::find_score(int64_t season, uint64_t p
         "SELECT player_id, name, score, skin, reached_at, hidden FROM season_scores WHERE season = $1 AND "
         "player_id = $2";
     found_.reset();
+    // A visible line is in the season's ranks; a hidden or missing one is looked for in the table.
+    const auto& lines = s_.ranks(season).by_player;
+    if (auto it = lines.find(player_id); it != lines.end()) {
+        const auto& l = it->second;
+        ScoreRow row{player_id, l.name, l.key.score, l.skin, l.key.reached_at};
+        found_ = Found{season, row, false};
+        return row;
+    }
     auto& q = st(kFindScoreAndHidden).bind(season, player_id);
     if (!q.step()) return std::nullopt;
     ScoreRow row{uint64_t(q.i64(0)), q.text(1), uint64_t(q.i64(2)), uint64_t(q.i64(3)), q.i64(4)};
@@ -515,7 +554,7 @@ void SqliteTransaction::put_score(int64_t season, const ScoreRow& r, bool hidden
     found_.reset();
     if (unchanged) return;
     st(sql::kPutScore).bind(season, r.player_id, r.name, r.score, r.skin, r.reached_at, hidden).run();
-    s_.ranks_put(season, {r.score, r.reached_at, r.player_id}, hidden);
+    s_.ranks_put(season, r, hidden);
     s_.top_put(season, {r.score, r.reached_at, r.player_id}, hidden);
 }
 
@@ -528,15 +567,11 @@ std::vector<ScoreRow> SqliteTransaction::top(int64_t season, uint64_t limit) {
         return std::vector<ScoreRow>(cached->begin(),
                                      cached->begin() + long(std::min<uint64_t>(limit, cached->size())));
     }
-    // The order comes from the season's ranks; each line's name and skin from its row.
-    static constexpr std::string_view kLine =
-        "SELECT name, skin FROM season_scores WHERE season = $1 AND player_id = $2";
     std::vector<ScoreRow> rows;
-    const RankTree& tree = s_.ranks(season).tree;
-    for (auto it = tree.begin(); it != tree.end() && rows.size() < limit; ++it) {
-        auto& q = st(kLine).bind(season, it->player_id);
-        if (!q.step()) throw StorageError("a ranked line is missing from the table");
-        rows.push_back({it->player_id, q.text(0), it->score, uint64_t(q.i64(1)), it->reached_at});
+    const SeasonRanks& r = s_.ranks(season);
+    for (auto it = r.tree.begin(); it != r.tree.end() && rows.size() < limit; ++it) {
+        const auto& line = r.by_player.at(it->player_id);
+        rows.push_back({it->player_id, line.name, it->score, line.skin, it->reached_at});
     }
     s_.cache_top(season, limit, rows);
     return rows;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <pqxx/pqxx>
@@ -55,6 +56,64 @@ TEST_P(Storage, AFailedTransactionIsUndoneAloneAmongConcurrentOnes) {
     EXPECT_EQ(committed + refused, kThreads * kEach);
     EXPECT_EQ(db.count("level_results"), committed.load());
     EXPECT_EQ(db.count("players"), committed.load());
+}
+
+// What a transaction reads is what was committed: not a player or a line that a rolled-back
+// transaction wrote, even right after it in the same batch.
+TEST_P(Storage, ReadsSeeOnlyCommittedPlayersAndLines) {
+    TestDatabase db(GetParam());
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    auto storage = server::open_storage(db.url(), 2);
+    server::Player ana;
+    ana.id = 7;
+    ana.coins = 10;
+    ana.version = "1.0.10";
+    storage->transact([&](server::Transaction& tx) {
+        ASSERT_TRUE(tx.insert_player(ana));
+        tx.put_score(0, {7, "QW5h", 100, 1, 5}, false);
+    });
+    struct Case {
+        const char* what;
+        std::function<void(server::Transaction&)> write;
+    };
+    const Case cases[] = {
+        {"a new player", [](server::Transaction& tx) {
+             server::Player p;
+             p.id = 8;
+             tx.insert_player(p);
+         }},
+        {"a changed player", [&](server::Transaction& tx) {
+             server::Player p = *tx.find_player(7);
+             p.coins = 999;
+             p.banned = true;
+             tx.update_player(p);
+         }},
+        {"a changed line", [](server::Transaction& tx) { tx.put_score(0, {7, "QmV0bw==", 900, 2, 9}, false); }},
+        {"a new line", [](server::Transaction& tx) { tx.put_score(0, {8, "QQ==", 50, 1, 9}, false); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(storage->transact([&](server::Transaction& tx) {
+            c.write(tx);
+            throw std::runtime_error("rolled back");
+        }),
+                     std::runtime_error)
+            << c.what;
+        storage->transact([&](server::Transaction& tx) {
+            EXPECT_FALSE(tx.find_player(8).has_value()) << c.what;
+            auto p = tx.find_player(7);
+            ASSERT_TRUE(p.has_value()) << c.what;
+            EXPECT_EQ(p->coins, 10u) << c.what;
+            EXPECT_FALSE(p->banned) << c.what;
+            auto line = tx.find_score(0, 7);
+            ASSERT_TRUE(line.has_value()) << c.what;
+            EXPECT_EQ(line->score, 100u) << c.what;
+            EXPECT_EQ(line->name, "QW5h") << c.what;
+            EXPECT_FALSE(tx.find_score(0, 8).has_value()) << c.what;
+            auto top = tx.top(0, 10);
+            ASSERT_EQ(top.size(), 1u) << c.what;
+            EXPECT_EQ(top[0].name, "QW5h") << c.what;
+        });
+    }
 }
 
 TEST_P(Storage, PositionsFollowCommittedScoresOnly) {
