@@ -402,19 +402,24 @@ class SqliteStorage : public Storage {
 
     void checkpoint_loop() {
         std::unique_lock lock(checkpoint_mutex_);
+        auto next_restart = std::chrono::steady_clock::now();
         while (!stopping_) {
             checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(10));
             if (stopping_) break;
             // PASSIVE never blocks the writer; busy (another connection's checkpoint) is no failure,
             // the next round tries again.
             sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (wal_frames_ < kRestartFrames) continue;
+            if (wal_frames_ < kRestartFrames || std::chrono::steady_clock::now() < next_restart) continue;
             std::lock_guard batches(db_mutex_);
             int log = 0, copied = 0;
             if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
                     SQLITE_OK &&
                 log == copied) {
                 wal_frames_ = 0;
+            } else {
+                // Another process reads or writes (the admin command): holding the batches back every
+                // round until it is done would halve the server's rate for nothing.
+                next_restart = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             }
         }
     }

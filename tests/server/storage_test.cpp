@@ -477,8 +477,11 @@ TEST(SqliteStorage, UpgradeKeepsTheLinesOfTheFirstLayout) {
                 EXPECT_EQ(top[i].skin, id % 25 + 1);
                 EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
                 EXPECT_EQ(top[i].reached_at, int64_t(id % 3));
-                if (i > 0) EXPECT_TRUE(server::ranks_above({top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
-                                                           {top[i].score, top[i].reached_at, id}));
+                if (i > 0) {
+                    EXPECT_TRUE(server::ranks_above(
+                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
+                        {top[i].score, top[i].reached_at, id}));
+                }
             }
         }
         auto hidden = tx.find_score(1, 9);
