@@ -31,6 +31,9 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
         // the first lines come from memory, and every change of a score rewrote an entry of that index
         // as well as the line.
         {},
+        // PostgreSQL keeps its ranking in each server process, fed from line_changes (see
+        // kPostScoreFunctionWithChanges), and drops the bucket counts and the rank index.
+        {},
     };
     if (dialect == Dialect::sqlite) {
         steps[3] = {
@@ -45,6 +48,20 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
         };
     }
     if (dialect == Dialect::postgres) {
+        steps[4] = {
+            "ALTER TABLE season_scores ADD COLUMN version BIGINT NOT NULL DEFAULT 0",
+            "CREATE TABLE line_changes (xid xid8 NOT NULL DEFAULT pg_current_xact_id(), season BIGINT NOT "
+            "NULL, player_id BIGINT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, skin BIGINT NOT NULL, "
+            "reached_at BIGINT NOT NULL, hidden INTEGER NOT NULL, version BIGINT NOT NULL)",
+            "CREATE INDEX line_changes_xid ON line_changes (xid)",
+            // Changes with an id up to `below` may have been deleted: a process that has not seen them
+            // all reads the season again.
+            "CREATE TABLE line_changes_pruned (below BIGINT NOT NULL)",
+            "INSERT INTO line_changes_pruned (below) VALUES (0)",
+            "DROP INDEX season_scores_rank",
+            "DROP TABLE score_counts",
+            sql::kPostScoreFunctionWithChanges,
+        };
         steps[2] = {sql::kPostScoreFunction};
         steps[1] = {
             "CREATE TABLE score_counts (season BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT "

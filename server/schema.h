@@ -13,13 +13,6 @@ enum class Dialect { sqlite, postgres };
 // step may be empty for one engine, so that both count their versions alike.
 std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect);
 
-// PostgreSQL keeps, beside each season's lines, how many visible lines fall in each score bucket:
-// level l (1 to kScoreLevels) groups scores by `score >> (kScoreDigitBits * l)`. A position is then a
-// sum over at most 15 sibling buckets per level plus the lines within 16 points of the player's
-// score, instead of a walk over every line above.
-inline constexpr int kScoreDigitBits = 4;
-inline constexpr int kScoreLevels = 13;
-
 // Statements shared by the two engines.
 namespace sql {
 inline constexpr std::string_view kInsertPlayer =
@@ -33,60 +26,21 @@ inline constexpr std::string_view kUpdatePlayer =
 inline constexpr std::string_view kSelectPlayerColumns =
     "SELECT id, banned, season, coins, version, created_at, last_seen, gift_claimed, gift_claimed_at, "
     "gift_extras FROM players WHERE id = $1";
-inline constexpr std::string_view kFindScore =
-    "SELECT player_id, name, score, skin, reached_at FROM season_scores WHERE season = $1 AND player_id = $2";
 inline constexpr std::string_view kPutScore =
     "INSERT INTO season_scores (season, player_id, name, score, skin, reached_at, hidden) "
     "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, "
     "score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = "
     "excluded.hidden";
-// Two range counts over the rank index rather than one OR, so the planner walks the index for each,
-// in one round trip.
-inline constexpr std::string_view kCountAhead =
-    "SELECT (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2) + "
-    "(SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2 AND "
-    "(reached_at < $3 OR (reached_at = $3 AND player_id < $4)))";
-inline constexpr std::string_view kTop =
-    "SELECT player_id, name, score, skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 "
-    "ORDER BY score DESC, reached_at, player_id LIMIT $2";
 inline constexpr std::string_view kSetHidden = "UPDATE season_scores SET hidden = $2 WHERE player_id = $1";
 
-// The bucket counts of PostgreSQL (see kScoreLevels), each split in 16 shards by player id: every new
-// line adds to the same bucket 0 of the upper levels, and one row held until each commit made those
-// the bottleneck. A transaction writes its changes of them in one statement just before its commit, so
-// it holds those rows for as short a time as it can, and in (season, level, bucket, shard) order, so two
-// writers never wait for each other in a cycle.
+// PostgreSQL's statement-by-statement form reads the line it changes with its row locked.
 inline constexpr std::string_view kFindScoreForUpdate =
     "SELECT player_id, name, score, skin, reached_at, hidden FROM season_scores WHERE season = $1 AND "
     "player_id = $2 FOR UPDATE";
-inline constexpr std::string_view kSetHiddenChanged =
-    "UPDATE season_scores SET hidden = $2 WHERE player_id = $1 AND hidden <> $2 RETURNING season, score";
-// The changes of one transaction, as arrays of season, level, bucket, shard and change of the count.
-inline constexpr std::string_view kAddCounts =
-    "INSERT INTO score_counts (season, level, bucket, shard, n) SELECT * FROM unnest($1::bigint[], "
-    "$2::integer[], $3::bigint[], $4::integer[], $5::bigint[]) AS u(season, level, bucket, shard, n) "
-    "ORDER BY 1, 2, 3, 4 ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + "
-    "excluded.n";
-// The count of lines above a line ($1 season, $2 score, $3 reached_at, $4 player id): those whose score
-// is higher by the buckets of levels 1 to 13, then those in the line's own 16-point span, from the rank
-// index: higher scores, and equal scores that rank above. The SQL spells out kScoreDigitBits and
-// kScoreLevels.
-inline constexpr std::string_view kCountAheadExpression =
-    "(SELECT COALESCE(SUM(c.n), 0) FROM generate_series(1, 13) AS l(level) CROSS JOIN LATERAL "
-    "(SELECT SUM(n) AS n FROM score_counts s WHERE s.season = $1 AND s.level = l.level AND s.bucket > "
-    "($2::bigint >> (4 * l.level)) AND s.bucket < ((($2::bigint >> (4 * l.level + 4)) + 1) << 4)) c)::bigint "
-    "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score > $2::bigint AND "
-    "score < ((($2::bigint >> 4) + 1) << 4)) "
-    "+ (SELECT COUNT(*) FROM season_scores WHERE season = $1 AND hidden = 0 AND score = $2::bigint AND "
-    "(reached_at < $3 OR (reached_at = $3 AND player_id < $4)))";
-// A whole leaderboard post in one call, so that it costs one round trip and is its own transaction:
-// the player is found or created (p_id 0 or unknown takes p_new_id, or p_id itself) and locked, the
-// season rule applied, the line and its bucket changes written, and the position and the first
-// p_limit lines returned. The rows come ordered by r_ord: first the outcome (r_player the player's
-// id, r_score the count of lines above, r_skin flags: 1 banned, 2 season reset, 4 p_new_id taken, in
-// which case nothing was written), then the top lines. The rules are those of GameService::leaderboard,
-// and the locks are taken in the order of the statement-by-statement path: player, line, then bucket
-// rows in (season, level, bucket, shard) order. The SQL spells out kScoreDigitBits and kScoreLevels.
+// Step 3 of PostgreSQL, as released: a whole leaderboard post in one call, with the position counted
+// from the bucket counts of score_counts (a table that step 5 drops for the rankings in memory, see
+// kPostScoreFunctionWithChanges). Kept as it was so that a database at step 2 still upgrades step by
+// step.
 inline constexpr std::string_view kPostScoreFunction = R"sql(
 CREATE OR REPLACE FUNCTION post_score(p_id bigint, p_new_id bigint, p_score bigint, p_name text, p_skin bigint,
                            p_now bigint, p_season bigint, p_limit bigint)
@@ -186,6 +140,80 @@ BEGIN
         GROUP BY 1, 2, 3, 4 HAVING SUM(d.n) <> 0 ORDER BY 1, 2, 3, 4
         ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = score_counts.n + excluded.n;
     END IF;
+END
+$fn$)sql";
+// Step 5 of PostgreSQL: every change of a line is also appended to line_changes, with the line's new
+// version, in the same transaction. Each server process keeps the season's ranking in memory and reads
+// the changes it has not seen by snapshot (see PostgresStorage), so positions cost no reads of count
+// rows and writers never queue on shared rows. The post writes the player and the line and returns only
+// the outcome: r_player the player's id, r_skin the flags (1 banned, 2 season reset, 4 p_new_id taken,
+// in which case nothing was written).
+inline constexpr std::string_view kPostScoreFunctionWithChanges = R"sql(
+CREATE OR REPLACE FUNCTION post_score(p_id bigint, p_new_id bigint, p_score bigint, p_name text, p_skin bigint,
+                           p_now bigint, p_season bigint, p_limit bigint)
+RETURNS TABLE (r_ord bigint, r_player bigint, r_name text, r_score bigint, r_skin bigint)
+LANGUAGE plpgsql AS $fn$
+DECLARE
+    pid bigint := p_id;
+    found_player boolean := false;
+    was_banned integer;
+    old_season bigint;
+    is_reset boolean;
+    total bigint;
+    reached bigint := p_now;
+    old_score bigint;
+    old_reached bigint;
+BEGIN
+    IF p_id <> 0 THEN
+        SELECT p.banned, p.season INTO was_banned, old_season FROM players p WHERE p.id = p_id FOR UPDATE;
+        found_player := FOUND;
+    END IF;
+    IF NOT found_player THEN
+        IF p_id = 0 THEN
+            pid := p_new_id;
+        END IF;
+        INSERT INTO players (id, banned, season, coins, version, created_at, last_seen, gift_claimed,
+                             gift_claimed_at, gift_extras)
+        VALUES (pid, 0, p_season, 0, '', p_now, p_now, 0, 0, 0) ON CONFLICT (id) DO NOTHING;
+        IF FOUND THEN
+            was_banned := 0;
+            old_season := p_season;
+        ELSIF p_id <> 0 THEN
+            -- Another process created it a moment ago.
+            SELECT p.banned, p.season INTO STRICT was_banned, old_season FROM players p WHERE p.id = p_id
+                FOR UPDATE;
+        ELSE
+            RETURN QUERY SELECT 0::bigint, pid, NULL::text, NULL::bigint, 4::bigint;
+            RETURN;
+        END IF;
+    END IF;
+    IF was_banned <> 0 THEN
+        RETURN QUERY SELECT 0::bigint, pid, NULL::text, NULL::bigint, 1::bigint;
+        RETURN;
+    END IF;
+
+    is_reset := old_season < p_season;
+    -- A new player, or a post within the same second as the last, leaves the row as it is.
+    UPDATE players SET season = GREATEST(season, p_season), last_seen = p_now
+        WHERE id = pid AND (season < p_season OR last_seen <> p_now);
+    -- A post that brings the reset flag carries the total of the season that has ended.
+    total := CASE WHEN is_reset THEN 0 ELSE p_score END;
+    SELECT s.score, s.reached_at INTO old_score, old_reached FROM season_scores s
+        WHERE s.season = p_season AND s.player_id = pid FOR UPDATE;
+    IF FOUND AND old_score = total THEN
+        reached := old_reached;
+    END IF;
+    WITH line AS (
+        INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, version)
+        VALUES (p_season, pid, p_name, total, p_skin, reached, 0, 1)
+        ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, score = excluded.score,
+            skin = excluded.skin, reached_at = excluded.reached_at, hidden = excluded.hidden,
+            version = s.version + 1
+        RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, s.version)
+    INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version)
+    SELECT * FROM line;
+
+    RETURN QUERY SELECT 0::bigint, pid, NULL::text, NULL::bigint, CASE WHEN is_reset THEN 2 ELSE 0 END::bigint;
 END
 $fn$)sql";
 inline constexpr std::string_view kAddEvent =

@@ -1,15 +1,33 @@
 // The PostgreSQL engine: a pool of connections, each with the statements prepared once. Several
 // server processes may share the database; a row lock on the player (SELECT ... FOR UPDATE) keeps two
-// requests for one player from interleaving, whichever process serves them. Positions come from the
-// bucket counts of score_counts (see kScoreLevels), changed in the same transaction as the lines.
+// requests for one player from interleaving, whichever process serves them.
+//
+// Positions come from an order-statistic tree of the season that each process keeps in memory. Every
+// change of a line is appended to line_changes in the same transaction, with the line's new version,
+// and a process brings its tree up to date by reading the changes committed since its last read, by
+// snapshot: a change is new when the snapshot of the last read did not see its transaction and the
+// snapshot of this read does. So the tree is always exactly the season as some committed moment left
+// it; a line's version keeps an older change from undoing a newer one. Reads go through a connection
+// of the tree's own, never inside a request's transaction, and one read serves every request that
+// committed before it began. Changes older than a minute are deleted; a process whose last read is
+// older than a deleted change reads the whole season again.
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
+#include <thread>
 #include <optional>
 #include <pqxx/pqxx>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "schema.h"
 #include "storage.h"
@@ -23,25 +41,26 @@ struct Prepared {
     std::string_view sql;
 };
 const std::string kSelectPlayerForUpdate = std::string(sql::kSelectPlayerColumns) + " FOR UPDATE";
+// A line written with its next version, and the change appended ($1 to $7 as for put_score).
+constexpr std::string_view kPutLine =
+    "line AS (INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, version) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, 1) ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, "
+    "score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = excluded.hidden, "
+    "version = s.version + 1 RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
+    "s.version) INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version) "
+    "SELECT * FROM line";
+const std::string kPutScore = "WITH " + std::string(kPutLine);
 // A player's update that waited for the line written next ($8 to $16, as for update_player).
 const std::string kPutScoreAndPlayer =
     "WITH player AS (UPDATE players SET banned = $9, season = $10, coins = $11, version = $12, last_seen = "
-    "$13, gift_claimed = $14, gift_claimed_at = $15, gift_extras = $16 WHERE id = $8) " +
-    std::string(sql::kPutScore);
-const std::string kCountAhead = "SELECT " + std::string(sql::kCountAheadExpression);
-// The bucket changes still to be written ($5 to $9, as for add_counts), the count of lines above
-// ($1 to $4, as for count_ahead; the count reads the buckets as they were before this statement) and
-// the first $10 lines, in one round trip. The count comes as the row without a player.
-const std::string kRankAndTop =
-    "WITH counts AS (INSERT INTO score_counts (season, level, bucket, shard, n) SELECT * FROM "
-    "unnest($5::bigint[], $6::integer[], $7::bigint[], $8::integer[], $9::bigint[]) AS u(season, level, "
-    "bucket, shard, n) ORDER BY 1, 2, 3, 4 ON CONFLICT (season, level, bucket, shard) DO UPDATE SET n = "
-    "score_counts.n + excluded.n) "
-    "SELECT * FROM (SELECT NULL::bigint AS player_id, NULL::text AS name, " +
-    std::string(sql::kCountAheadExpression) +
-    " AS score, NULL::bigint AS skin, NULL::bigint AS reached_at UNION ALL (SELECT player_id, name, score, "
-    "skin, reached_at FROM season_scores WHERE season = $1 AND hidden = 0 ORDER BY score DESC, reached_at, "
-    "player_id LIMIT $10)) AS t ORDER BY player_id IS NOT NULL, score DESC, reached_at, player_id";
+    "$13, gift_claimed = $14, gift_claimed_at = $15, gift_extras = $16 WHERE id = $8), " +
+    std::string(kPutLine);
+// Hides or shows every line of a player, with the changes appended; the lines changed come back.
+constexpr std::string_view kSetHidden =
+    "WITH line AS (UPDATE season_scores SET hidden = $2, version = version + 1 WHERE player_id = $1 AND hidden "
+    "<> $2 RETURNING season, player_id, name, score, skin, reached_at, hidden, version), added AS (INSERT INTO "
+    "line_changes (season, player_id, name, score, skin, reached_at, hidden, version) SELECT * FROM line) "
+    "SELECT season, player_id, name, score, skin, reached_at FROM line";
 // Outside BEGIN and COMMIT, so the call is its own durable transaction in one round trip.
 const std::string kPostScore =
     "SELECT r_player, r_name, r_score, r_skin, r_ord FROM post_score($1, $2, $3, $4, $5, $6, $7, $8) ORDER BY "
@@ -52,18 +71,32 @@ const Prepared kPrepared[] = {
     {"insert_player", sql::kInsertPlayer},
     {"update_player", sql::kUpdatePlayer},
     {"find_score", sql::kFindScoreForUpdate},
-    {"put_score", sql::kPutScore},
+    {"put_score", kPutScore},
     {"put_score_and_player", kPutScoreAndPlayer},
-    {"count_ahead", kCountAhead},
-    {"rank_and_top", kRankAndTop},
-    {"top", sql::kTop},
-    {"set_hidden", sql::kSetHiddenChanged},
-    {"add_counts", sql::kAddCounts},
+    {"set_hidden", kSetHidden},
     {"add_event", sql::kAddEvent},
     {"add_level", sql::kAddLevel},
     {"add_event_relaxed", sql::kAddEventRelaxed},
     {"add_level_relaxed", sql::kAddLevelRelaxed},
 };
+
+// The tree's own statements. The whole season as one snapshot saw it, hidden lines included (their
+// versions matter); the first row carries the snapshot.
+constexpr std::string_view kReadSeason =
+    "SELECT pg_current_snapshot()::text, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
+    "s.version FROM (SELECT 1) AS one LEFT JOIN season_scores s ON s.season = $1";
+// The changes of the season ($1) that the snapshot $3 (whose xmin is $2) did not see and this one does,
+// with this snapshot and the prune mark on every row.
+constexpr std::string_view kReadChanges =
+    "WITH now AS (SELECT pg_current_snapshot() AS snap, (SELECT below FROM line_changes_pruned) AS pruned) "
+    "SELECT now.snap::text, now.pruned, c.player_id, c.name, c.score, c.skin, c.reached_at, c.hidden, "
+    "c.version FROM now LEFT JOIN line_changes c ON c.season = $1 AND c.xid >= $2::xid8 AND NOT "
+    "pg_visible_in_snapshot(c.xid, $3::pg_snapshot) AND pg_visible_in_snapshot(c.xid, now.snap)";
+// Deletes the changes below $1 and raises the prune mark to the highest deleted.
+constexpr std::string_view kPruneChanges =
+    "WITH gone AS (DELETE FROM line_changes WHERE xid < $1::xid8 RETURNING xid::text::bigint AS xid) UPDATE "
+    "line_changes_pruned SET below = GREATEST(below, (SELECT max(xid) FROM gone)) WHERE EXISTS (SELECT 1 FROM "
+    "gone)";
 
 // Values go to libpq as text; the server keeps every number below 2^53, so int64 holds them all.
 int64_t n(uint64_t v) {
@@ -73,20 +106,244 @@ int64_t n(bool v) {
     return v ? 1 : 0;
 }
 
-// Arrays as libpq reads them in text form, "{1,2,3}".
-void append_element(std::string& array, int64_t v) {
-    array += array.empty() ? '{' : ',';
-    array += std::to_string(v);
+struct RanksAbove {
+    bool operator()(const RankKey& a, const RankKey& b) const { return ranks_above(a, b); }
+};
+using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, RanksAbove, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+
+// The xmin of a snapshot in pg_current_snapshot()'s text form, "xmin:xmax:xip,...".
+std::string snapshot_xmin(const std::string& snapshot) {
+    return snapshot.substr(0, snapshot.find(':'));
 }
-std::string close_array(std::string array) {
-    return array.empty() ? "{}" : array + '}';
-}
+
+// The season's lines as some committed moment left them, kept up to date from line_changes.
+class SeasonTree {
+  public:
+    struct Line {
+        RankKey key;
+        std::string name;
+        uint64_t skin = 0;
+        bool visible = false;
+        int64_t version = 0;
+    };
+    // What a request reads of the tree, while it holds it.
+    class View {
+      public:
+        explicit View(const SeasonTree& t) : t_(t) {}
+        uint64_t count_ahead(const RankKey& k) const { return t_.tree_.order_of_key(k); }
+        const Line* line(uint64_t player_id) const {
+            auto it = t_.lines_.find(player_id);
+            return it == t_.lines_.end() ? nullptr : &it->second;
+        }
+        // The first `limit` visible lines, leaving out the players in `skip`.
+        std::vector<ScoreRow> top(uint64_t limit, const std::vector<uint64_t>& skip = {}) const {
+            std::vector<ScoreRow> rows;
+            for (auto it = t_.tree_.begin(); it != t_.tree_.end() && rows.size() < limit; ++it) {
+                if (std::find(skip.begin(), skip.end(), it->player_id) != skip.end()) continue;
+                const Line& l = t_.lines_.at(it->player_id);
+                rows.push_back({it->player_id, l.name, l.key.score, l.skin, l.key.reached_at});
+            }
+            return rows;
+        }
+        size_t size() const { return t_.tree_.size(); }
+
+      private:
+        const SeasonTree& t_;
+    };
+
+    explicit SeasonTree(std::string url) : url_(std::move(url)) {
+        pruner_ = std::thread([this] { prune_loop(); });
+    }
+    ~SeasonTree() {
+        {
+            std::lock_guard lock(read_mutex_);
+            stopping_ = true;
+        }
+        prune_wake_.notify_all();
+        pruner_.join();
+    }
+    SeasonTree(const SeasonTree&) = delete;
+    SeasonTree& operator=(const SeasonTree&) = delete;
+
+    // Runs `use` on the tree once it holds every commit that ended before this call. Throws
+    // StorageError when the database cannot be read.
+    template <typename Use>
+    void with_current(int64_t season, const Use& use) {
+        const auto asked = std::chrono::steady_clock::now();
+        for (;;) {
+            {
+                std::unique_lock lock(read_mutex_);
+            // A read that began after the caller asked has seen everything the caller committed. One
+            // thread reads for all; the others wait for it, and look at the tree side by side.
+            while (!(season == read_season_ && last_read_ > asked)) {
+                if (reading_) {
+                    read_done_.wait(lock);
+                    continue;
+                }
+                reading_ = true;
+                const auto started = std::chrono::steady_clock::now();
+                lock.unlock();
+                std::exception_ptr failed;
+                try {
+                    bring_up_to_date(season);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                lock.lock();
+                reading_ = false;
+                if (!failed) {
+                    last_read_ = started;
+                    read_season_ = season;
+                }
+                read_done_.notify_all();
+                if (failed) std::rethrow_exception(failed);
+            }
+            }
+            std::shared_lock view(tree_mutex_);
+            // A read for another season may have come in between: the rare post at a season's turn.
+            if (tree_season_ != season) continue;
+            use(View(*this));
+            return;
+        }
+    }
+
+  private:
+    // Runs on one thread at a time (the reader of with_current).
+    void bring_up_to_date(int64_t season) {
+        try {
+            if (!conn_ || !conn_->is_open()) {
+                conn_ = std::make_unique<pqxx::connection>(url_);
+                conn_->prepare("read_season", std::string(kReadSeason));
+                conn_->prepare("read_changes", std::string(kReadChanges));
+                season_ = -1;
+            }
+            pqxx::nontransaction w(*conn_);
+            if (season != season_ || !read_changes(w, season)) read_season(w, season);
+        } catch (const pqxx::failure& e) {
+            // Read the whole season again next time, on a new connection.
+            season_ = -1;
+            conn_.reset();
+            throw StorageError(std::string("PostgreSQL: ") + e.what());
+        }
+    }
+
+    void read_season(pqxx::transaction_base& w, int64_t season) {
+        auto r = w.exec_prepared("read_season", season);
+        std::unique_lock write(tree_mutex_);
+        tree_.clear();
+        lines_.clear();
+        tree_season_ = season;
+        for (const auto& row : r) {
+            if (row[1].is_null()) continue;
+            apply(row[1].as<uint64_t>(), row[2].as<std::string>(), row[3].as<uint64_t>(), row[4].as<uint64_t>(),
+                  row[5].as<int64_t>(), row[6].as<int64_t>() == 0, row[7].as<int64_t>());
+        }
+        write.unlock();
+        season_ = season;
+        seen(r[0][0].as<std::string>());
+    }
+
+    // False when changes this tree has not seen may have been deleted.
+    bool read_changes(pqxx::transaction_base& w, int64_t season) {
+        const std::string xmin = snapshot_xmin(snapshot_);
+        auto r = w.exec_prepared("read_changes", season, xmin, snapshot_);
+        if (r[0][1].as<uint64_t>() >= std::stoull(xmin)) return false;
+        std::unique_lock write(tree_mutex_);
+        for (const auto& row : r) {
+            if (row[2].is_null()) continue;
+            apply(row[2].as<uint64_t>(), row[3].as<std::string>(), row[4].as<uint64_t>(), row[5].as<uint64_t>(),
+                  row[6].as<int64_t>(), row[7].as<int64_t>() == 0, row[8].as<int64_t>());
+        }
+        write.unlock();
+        seen(r[0][0].as<std::string>());
+        return true;
+    }
+
+    void apply(uint64_t player_id, std::string name, uint64_t score, uint64_t skin, int64_t reached_at,
+               bool visible, int64_t version) {
+        auto [it, fresh] = lines_.try_emplace(player_id);
+        Line& l = it->second;
+        if (!fresh) {
+            // Changes of one line come in any order within a read: the newest version wins.
+            if (l.version >= version) return;
+            if (l.visible) tree_.erase(l.key);
+        }
+        l = Line{{score, reached_at, player_id}, std::move(name), skin, visible, version};
+        if (visible) tree_.insert(l.key);
+    }
+
+    // Keeps the snapshot, and now and then its xmin for the pruner: every change below the xmin of a
+    // snapshot taken a minute ago has been seen by every process that has read since.
+    void seen(std::string snapshot) {
+        snapshot_ = std::move(snapshot);
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(prune_mutex_);
+        if (marks_.empty() || now - marks_.back().first > std::chrono::seconds(1))
+            marks_.emplace_back(now, std::stoull(snapshot_xmin(snapshot_)));
+    }
+
+    void prune_loop() {
+        std::unique_ptr<pqxx::connection> conn;
+        std::unique_lock lock(read_mutex_);
+        while (!stopping_) {
+            prune_wake_.wait_for(lock, std::chrono::seconds(5));
+            if (stopping_) break;
+            uint64_t below = 0;
+            {
+                std::lock_guard marks(prune_mutex_);
+                const auto cut = std::chrono::steady_clock::now() - kKeepChanges;
+                while (!marks_.empty() && marks_.front().first < cut) {
+                    below = marks_.front().second;
+                    marks_.pop_front();
+                }
+            }
+            if (below == 0) continue;
+            lock.unlock();
+            try {
+                if (!conn || !conn->is_open()) conn = std::make_unique<pqxx::connection>(url_);
+                pqxx::nontransaction w(*conn);
+                w.exec_params(std::string(kPruneChanges), std::to_string(below));
+            } catch (const pqxx::failure& e) {
+                // Nothing is lost: the changes stay until the next round.
+                conn.reset();
+                std::fprintf(stderr, "runner-server: pruning line changes failed: %s\n", e.what());
+            }
+            lock.lock();
+        }
+    }
+
+    static constexpr auto kKeepChanges = std::chrono::seconds(60);
+    const std::string url_;
+    // Held while a reader reads, by whoever waits for it.
+    std::mutex read_mutex_;
+    std::condition_variable read_done_;
+    bool reading_ = false;
+    int64_t read_season_ = -1;
+    std::chrono::steady_clock::time_point last_read_{};
+    // The reader's own (one reader at a time).
+    std::unique_ptr<pqxx::connection> conn_;
+    int64_t season_ = -1;
+    std::string snapshot_;
+    // The tree itself: written by the reader, looked at by many.
+    std::shared_mutex tree_mutex_;
+    int64_t tree_season_ = -1;
+    RankTree tree_;
+    std::unordered_map<uint64_t, Line> lines_;
+    // The pruner's.
+    std::mutex prune_mutex_;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, uint64_t>> marks_;
+    std::condition_variable prune_wake_;
+    bool stopping_ = false;
+    std::thread pruner_;
+};
 
 class PgTransaction : public Transaction {
   public:
     // A relaxed transaction runs outside BEGIN and COMMIT, as one statement that is its own transaction,
     // which saves three of its four round trips; a second statement would not be atomic with it.
-    PgTransaction(pqxx::transaction_base& w, bool relaxed) : w_(w), relaxed_(relaxed) {}
+    PgTransaction(pqxx::transaction_base& w, bool relaxed, SeasonTree& tree)
+        : w_(w), relaxed_(relaxed), tree_(tree) {}
 
     std::optional<Player> find_player(uint64_t id) override {
         auto r = exec("find_player", n(id));
@@ -116,14 +373,11 @@ class PgTransaction : public Transaction {
         player_ = p;
     }
     std::optional<ScoreRow> find_score(int64_t season, uint64_t player_id) override {
-        return find_line(season, player_id).row;
+        auto r = exec("find_score", season, n(player_id));
+        if (r.empty()) return std::nullopt;
+        return row_of(r[0]);
     }
     void put_score(int64_t season, const ScoreRow& r, bool hidden) override {
-        // The line as it stands (locked, and usually read just before by find_score) tells which
-        // buckets it leaves.
-        const Line& old = find_line(season, r.player_id);
-        if (old.row && !old.hidden) count(season, r.player_id, old.row->score, -1);
-        if (!hidden) count(season, r.player_id, r.score, 1);
         if (player_) {
             const Player& p = *player_;
             exec("put_score_and_player", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at,
@@ -133,39 +387,33 @@ class PgTransaction : public Transaction {
         } else {
             exec("put_score", season, n(r.player_id), r.name, n(r.score), n(r.skin), r.reached_at, n(hidden));
         }
-        line_ = Line{season, r.player_id, r, hidden};
+        own_[{season, r.player_id}] = Own{!hidden, {r.score, r.reached_at, r.player_id}, r.name, r.skin};
     }
     uint64_t count_ahead(int64_t season, const ScoreRow& r) override {
-        int64_t ahead =
-            exec("count_ahead", season, n(r.score), r.reached_at, n(r.player_id))[0][0].as<int64_t>();
-        return uint64_t(ahead + pending_ahead(season, r.score));
+        uint64_t ahead = 0;
+        tree_.with_current(season, [&](const SeasonTree::View& v) { ahead = count_in(v, season, r); });
+        return ahead;
     }
     RankAndTop rank_and_top(int64_t season, const ScoreRow& r, uint64_t limit) override {
-        // The count below is taken before the statement's own writes, so the changes still pending
-        // are added here as count_ahead does.
-        int64_t pending = pending_ahead(season, r.score);
-        Arrays a = take_pending();
-        auto result = exec("rank_and_top", season, n(r.score), r.reached_at, n(r.player_id), a.seasons,
-                           a.levels, a.buckets, a.shards, a.deltas, n(limit));
         RankAndTop out;
-        for (const auto& row : result) {
-            if (row[0].is_null()) {
-                out.ahead = uint64_t(row[2].as<int64_t>() + pending);
-            } else {
-                out.rows.push_back(row_of(row));
-            }
-        }
+        tree_.with_current(season, [&](const SeasonTree::View& v) {
+            out.ahead = count_in(v, season, r);
+            out.rows = top_in(v, season, limit);
+        });
         return out;
     }
     std::vector<ScoreRow> top(int64_t season, uint64_t limit) override {
         std::vector<ScoreRow> rows;
-        for (const auto& row : exec("top", season, n(limit))) rows.push_back(row_of(row));
+        tree_.with_current(season, [&](const SeasonTree::View& v) { rows = top_in(v, season, limit); });
         return rows;
     }
     void set_scores_hidden(uint64_t player_id, bool hidden) override {
-        for (const auto& row : exec("set_hidden", n(player_id), n(hidden)))
-            count(row[0].as<int64_t>(), player_id, row[1].as<uint64_t>(), hidden ? -1 : 1);
-        line_.reset();
+        for (const auto& row : exec("set_hidden", n(player_id), n(hidden))) {
+            ScoreRow line{row[1].as<uint64_t>(), row[2].as<std::string>(), row[3].as<uint64_t>(),
+                          row[4].as<uint64_t>(), row[5].as<int64_t>()};
+            own_[{row[0].as<int64_t>(), player_id}] =
+                Own{!hidden, {line.score, line.reached_at, player_id}, line.name, line.skin};
+        }
     }
     void add_event_record(int64_t at, std::string_view category, uint64_t code, uint64_t coins) override {
         exec(relaxed_ ? "add_event_relaxed" : "add_event", at, std::string(category), n(code), n(coins));
@@ -175,56 +423,52 @@ class PgTransaction : public Transaction {
     }
 
     // Writes what waits for a later statement; called just before the commit.
-    void write_waiting() {
-        write_player();
-        write_counts();
-    }
+    void write_waiting() { write_player(); }
 
   private:
+    // A line this transaction wrote: the tree holds only committed ones, so these are laid over it.
+    struct Own {
+        bool visible = false;
+        RankKey key;
+        std::string name;
+        uint64_t skin = 0;
+    };
+
+    uint64_t count_in(const SeasonTree::View& v, int64_t season, const ScoreRow& r) const {
+        const RankKey key{r.score, r.reached_at, r.player_id};
+        int64_t ahead = int64_t(v.count_ahead(key));
+        for (const auto& [where, own] : own_) {
+            if (where.first != season) continue;
+            if (const auto* committed = v.line(where.second); committed && committed->visible &&
+                                                              ranks_above(committed->key, key))
+                --ahead;
+            if (own.visible && ranks_above(own.key, key)) ++ahead;
+        }
+        return uint64_t(ahead);
+    }
+    std::vector<ScoreRow> top_in(const SeasonTree::View& v, int64_t season, uint64_t limit) const {
+        std::vector<uint64_t> mine;
+        for (const auto& [where, own] : own_) {
+            if (where.first == season) mine.push_back(where.second);
+        }
+        auto rows = v.top(limit, mine);
+        for (const auto& [where, own] : own_) {
+            if (where.first == season && own.visible)
+                rows.push_back({where.second, own.name, own.key.score, own.skin, own.key.reached_at});
+        }
+        std::sort(rows.begin(), rows.end(), [](const ScoreRow& a, const ScoreRow& b) {
+            return ranks_above({a.score, a.reached_at, a.player_id}, {b.score, b.reached_at, b.player_id});
+        });
+        if (rows.size() > limit) rows.resize(limit);
+        return rows;
+    }
+
     void write_player() {
         if (!player_) return;
         Player p = *player_;
         player_.reset();
         exec("update_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.last_seen,
              n(p.gift_claimed), p.gift_claimed_at, p.gift_extras);
-    }
-    void write_counts() {
-        if (pending_.empty()) return;
-        Arrays a = take_pending();
-        exec("add_counts", a.seasons, a.levels, a.buckets, a.shards, a.deltas);
-    }
-
-    // The pending bucket changes as the arrays of add_counts, in text form.
-    struct Arrays {
-        std::string seasons, levels, buckets, shards, deltas;
-    };
-    Arrays take_pending() {
-        Arrays a;
-        for (const auto& [key, delta] : pending_) {
-            if (delta == 0) continue;
-            const auto& [season, level, bucket, shard] = key;
-            append_element(a.seasons, season);
-            append_element(a.levels, level);
-            append_element(a.buckets, n(bucket));
-            append_element(a.shards, shard);
-            append_element(a.deltas, delta);
-        }
-        pending_.clear();
-        for (auto* array : {&a.seasons, &a.levels, &a.buckets, &a.shards, &a.deltas})
-            *array = close_array(*array);
-        return a;
-    }
-    // The pending changes on the sibling buckets above those of `score`.
-    int64_t pending_ahead(int64_t season, uint64_t score) const {
-        int64_t ahead = 0;
-        for (const auto& [key, delta] : pending_) {
-            const auto& [s, level, bucket, shard] = key;
-            const int shift = kScoreDigitBits * level;
-            if (s == season && bucket > score >> shift &&
-                bucket >> kScoreDigitBits == score >> (shift + kScoreDigitBits))
-                ahead += delta;
-        }
-        return ahead;
     }
 
     template <typename... Args>
@@ -235,53 +479,22 @@ class PgTransaction : public Transaction {
         return w_.exec_prepared(std::string(name), args...);
     }
 
-    // A line of `score` joins (+1) or leaves (-1) its bucket of every level. The first bucket of each
-    // parent is never above a sibling, so it is not kept: that leaves out the upper levels' bucket 0,
-    // which every line below 16^level would otherwise add to.
-    void count(int64_t season, uint64_t player_id, uint64_t score, int delta) {
-        const int shard = int(player_id % 16);
-        for (int level = 1; level <= kScoreLevels; ++level) {
-            uint64_t bucket = score >> (kScoreDigitBits * level);
-            if (bucket % 16 != 0) pending_[{season, level, bucket, shard}] += delta;
-        }
-    }
-
-    struct Line {
-        int64_t season = 0;
-        uint64_t player_id = 0;
-        std::optional<ScoreRow> row;
-        bool hidden = false;
-    };
-    // The last line read or written in this transaction: its row is locked, so it stays true until
-    // the transaction ends.
-    const Line& find_line(int64_t season, uint64_t player_id) {
-        if (line_ && line_->season == season && line_->player_id == player_id) return *line_;
-        auto r = exec("find_score", season, n(player_id));
-        Line l{season, player_id, std::nullopt, false};
-        if (!r.empty()) {
-            l.row = row_of(r[0]);
-            l.hidden = r[0][5].as<int64_t>() != 0;
-        }
-        line_ = l;
-        return *line_;
-    }
     static ScoreRow row_of(const pqxx::row& row) {
         return {row[0].as<uint64_t>(), row[1].as<std::string>(), row[2].as<uint64_t>(), row[3].as<uint64_t>(),
                 row[4].as<int64_t>()};
     }
     pqxx::transaction_base& w_;
     bool relaxed_;
+    SeasonTree& tree_;
     int statements_ = 0;
-    std::optional<Line> line_;
     std::optional<Player> player_;
-    // (season, level, bucket, shard) -> change of the count, in the order the rows are locked.
-    std::map<std::tuple<int64_t, int, uint64_t, int>, int64_t> pending_;
+    std::map<std::pair<int64_t, uint64_t>, Own> own_;
 };
 
 class PostgresStorage : public Storage {
   public:
     PostgresStorage(const std::string& url, size_t connections)
-        : url_(url), slots_(connections ? connections : 1) {
+        : url_(url), slots_(connections ? connections : 1), tree_(url) {
         try {
             // The statements name the schema's function, so they are prepared after the migration.
             {
@@ -299,11 +512,11 @@ class PostgresStorage : public Storage {
         with_connection([&](pqxx::connection& c) {
             if (commit == Commit::relaxed) {
                 pqxx::nontransaction w(c);
-                PgTransaction tx(w, true);
+                PgTransaction tx(w, true, tree_);
                 work(tx);
             } else {
                 pqxx::work w(c);
-                PgTransaction tx(w, false);
+                PgTransaction tx(w, false, tree_);
                 work(tx);
                 tx.write_waiting();
                 w.commit();
@@ -330,10 +543,12 @@ class PostgresStorage : public Storage {
             out.banned = flags & 1;
             if (out.banned) return out;
             out.reset = flags & 2;
-            out.ahead = r[0][2].as<uint64_t>();
-            for (size_t i = 1; i < r.size(); ++i)
-                out.rows.push_back({r[i][0].as<uint64_t>(), r[i][1].as<std::string>(), r[i][2].as<uint64_t>(),
-                                    r[i][3].as<uint64_t>(), 0});
+            // The post is committed: the tree, once up to date, holds its line.
+            tree_.with_current(post.season, [&](const SeasonTree::View& v) {
+                const auto* line = v.line(out.player_id);
+                out.ahead = line && line->visible ? v.count_ahead(line->key) : v.size();
+                out.rows = v.top(post.limit);
+            });
             return out;
         }
         throw StorageError("no free player id found");
@@ -411,6 +626,7 @@ class PostgresStorage : public Storage {
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<size_t> free_;
+    SeasonTree tree_;
 };
 
 }  // namespace

@@ -251,19 +251,8 @@ TEST_P(Storage, PositionsMatchABruteForceRankingOverRandomChanges) {
 INSTANTIATE_TEST_SUITE_P(Engines, Storage, ::testing::Values(Engine::sqlite, Engine::postgres),
                          [](const auto& info) { return engine_name(info.param); });
 
-// Bucket rows of PostgreSQL that differ from a recount of the visible lines.
-int64_t miscounted_buckets(const TestDatabase& db) {
-    const std::string stored = "SELECT season, level, bucket, shard, n FROM score_counts WHERE n <> 0";
-    const std::string recount =
-        "SELECT season, l, score >> (4 * l), player_id % 16, COUNT(*) FROM season_scores CROSS JOIN "
-        "generate_series(1, 13) AS l WHERE hidden = 0 AND (score >> (4 * l)) % 16 <> 0 GROUP BY 1, 2, 3, 4";
-    return db.count("((" + stored + " EXCEPT " + recount + ") UNION ALL (" + recount + " EXCEPT " + stored +
-                    ")) AS mismatch");
-}
-
 // Two server processes are two pools on one database: lines written through both at once, players
-// shared between them, and afterwards both count the same positions, equal to the rank order, and the
-// bucket counts equal a recount of the lines.
+// shared between them, and afterwards both count the same positions, equal to the rank order.
 TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
     TestDatabase db(Engine::postgres);
     if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
@@ -308,13 +297,12 @@ TEST(PostgresStorage, TwoPoolsWritingAtOnceKeepExactPositions) {
             }
         });
     }
-    EXPECT_EQ(miscounted_buckets(db), 0);
 }
 
 // PostgreSQL's one-call leaderboard post against rules and a ranking worked out here: new players
 // (one a taken id), a player's first post of a new season (which starts from 0), an equal score that
-// keeps its time, bans, and two pools posting at once, after which every line's position and the
-// bucket counts agree with a recount.
+// keeps its time, bans, and two pools posting at once, after which every line's position agrees with
+// a recount.
 TEST(PostgresStorage, OneCallPostsKeepTheRulesAndExactPositions) {
     TestDatabase db(Engine::postgres);
     if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
@@ -405,39 +393,85 @@ TEST(PostgresStorage, OneCallPostsKeepTheRulesAndExactPositions) {
             for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(1, top[i]), i) << "line " << i;
         });
     }
-    EXPECT_EQ(miscounted_buckets(db), 0);
 }
 
-// A database from before the bucket counts gets them from the lines it already holds.
-TEST(PostgresStorage, UpgradeCountsTheLinesAlreadyStored) {
+// A process that has not read the changes for longer than they are kept (they were deleted) reads the
+// whole season again, rather than miss them.
+TEST(PostgresStorage, AProcessBehindThePrunedChangesReadsTheSeasonAgain) {
     TestDatabase db(Engine::postgres);
     if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
-    std::mt19937_64 rng(7);
-    {
-        auto storage = server::open_storage(db.url(), 1);
-        storage->transact([&](server::Transaction& tx) {
-            for (uint64_t id = 1; id <= 50; ++id) {
-                tx.put_score(int64_t(id % 2), {id, "QQ==", random_score(rng), 1, 0}, id % 7 == 0);
-            }
+    std::unique_ptr<server::Storage> pools[] = {server::open_storage(db.url(), 2),
+                                                server::open_storage(db.url(), 2)};
+    auto put = [&](server::Storage& s, uint64_t id, uint64_t score) {
+        s.transact([&](server::Transaction& tx) { tx.put_score(0, {id, "QQ==", score, 1, 0}, false); });
+    };
+    auto order = [&](server::Storage& s) {
+        std::vector<uint64_t> ids;
+        s.transact([&](server::Transaction& tx) {
+            for (const auto& r : tx.top(0, 100)) ids.push_back(r.player_id);
         });
+        return ids;
+    };
+    put(*pools[0], 1, 100);
+    EXPECT_EQ(order(*pools[1]), (std::vector<uint64_t>{1}));
+    put(*pools[0], 2, 200);
+    put(*pools[0], 1, 300);
+    {
+        // What pruning leaves: the changes gone, and the mark above them.
+        pqxx::connection c(db.url());
+        pqxx::work w(c);
+        w.exec0("DELETE FROM line_changes");
+        w.exec0("UPDATE line_changes_pruned SET below = (SELECT pg_current_xact_id()::text::bigint)");
+        w.commit();
     }
+    EXPECT_EQ(order(*pools[1]), (std::vector<uint64_t>{1, 2}));
+    put(*pools[0], 3, 250);
+    EXPECT_EQ(order(*pools[1]), (std::vector<uint64_t>{1, 3, 2})) << "and follows the changes after it";
+}
+
+// A database from before the rankings in memory (lines counted in buckets) keeps every line, hidden or
+// not, and its positions, when the server moves it to the change log.
+TEST(PostgresStorage, UpgradeKeepsTheLinesOfTheBucketLayout) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
     {
         pqxx::connection c(db.url());
         pqxx::work w(c);
-        w.exec0("DROP TABLE score_counts");
-        w.exec0("DROP FUNCTION post_score");
-        w.exec0("UPDATE schema_version SET version = 1");
+        w.exec0("CREATE TABLE schema_version (version INTEGER NOT NULL)");
+        w.exec0("INSERT INTO schema_version (version) VALUES (4)");
+        const auto steps = server::schema_migrations(server::Dialect::postgres);
+        for (size_t i = 0; i < 4; ++i) {
+            for (auto sql : steps[i]) w.exec0(std::string(sql));
+        }
+        for (uint64_t id = 1; id <= 40; ++id) {
+            w.exec_params0("INSERT INTO season_scores VALUES ($1, $2, $3, $4, $5, $6, $7)", int64_t(id % 2),
+                           int64_t(id), "QQ" + std::to_string(id % 10) + "=", int64_t(1000 - id * 7 % 13),
+                           int64_t(id % 25 + 1), int64_t(id % 3), id % 9 == 0 ? 1 : 0);
+        }
         w.commit();
     }
     auto storage = server::open_storage(db.url(), 1);
-    EXPECT_EQ(miscounted_buckets(db), 0);
     storage->transact([&](server::Transaction& tx) {
         for (int64_t season = 0; season < 2; ++season) {
             auto top = tx.top(season, 1000);
-            EXPECT_EQ(top.size(), 25u - (season == 0 ? 3u : 4u));
-            for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(season, top[i]), i);
+            // Ids 9, 27 (odd) and 18, 36 (even) are hidden.
+            EXPECT_EQ(top.size(), 18u);
+            for (size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(tx.count_ahead(season, top[i]), i);
+                const uint64_t id = top[i].player_id;
+                EXPECT_EQ(top[i].score, 1000 - id * 7 % 13);
+                EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
+                if (i > 0) {
+                    EXPECT_TRUE(server::ranks_above(
+                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
+                        {top[i].score, top[i].reached_at, id}));
+                }
+            }
         }
     });
+    // Unbanning brings a hidden line back, through the change log.
+    storage->transact([&](server::Transaction& tx) { tx.set_scores_hidden(9, false); });
+    storage->transact([&](server::Transaction& tx) { EXPECT_EQ(tx.top(1, 1000).size(), 19u); });
 }
 
 // A database whose lines are still in the first layout (a table with a rowid and a rank index) keeps
