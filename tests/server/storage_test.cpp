@@ -429,6 +429,35 @@ TEST(PostgresStorage, AProcessBehindThePrunedChangesReadsTheSeasonAgain) {
     EXPECT_EQ(order(*pools[1]), (std::vector<uint64_t>{1, 3, 2})) << "and follows the changes after it";
 }
 
+// The 40 lines both upgrade tests write in an older layout (id 1 to 40, season id % 2, hidden when
+// id % 9 == 0), as the upgraded database must give them back: every line, in rank order, with its
+// position, name, skin and time.
+void expect_upgraded_lines(server::Storage& storage) {
+    storage.transact([&](server::Transaction& tx) {
+        for (int64_t season = 0; season < 2; ++season) {
+            auto top = tx.top(season, 1000);
+            // Ids 9, 27 (odd) and 18, 36 (even) are hidden.
+            EXPECT_EQ(top.size(), 18u);
+            for (size_t i = 0; i < top.size(); ++i) {
+                EXPECT_EQ(tx.count_ahead(season, top[i]), i);
+                const uint64_t id = top[i].player_id;
+                EXPECT_EQ(top[i].score, 1000 - id * 7 % 13);
+                EXPECT_EQ(top[i].skin, id % 25 + 1);
+                EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
+                EXPECT_EQ(top[i].reached_at, int64_t(id % 3));
+                if (i > 0) {
+                    EXPECT_TRUE(server::ranks_above(
+                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
+                        {top[i].score, top[i].reached_at, id}));
+                }
+            }
+        }
+        auto hidden = tx.find_score(1, 9);
+        ASSERT_TRUE(hidden.has_value());
+        EXPECT_EQ(hidden->score, 1000u - 9 * 7 % 13);
+    });
+}
+
 // A database from before the rankings in memory (lines counted in buckets) keeps every line, hidden or
 // not, and its positions, when the server moves it to the change log.
 TEST(PostgresStorage, UpgradeKeepsTheLinesOfTheBucketLayout) {
@@ -451,24 +480,7 @@ TEST(PostgresStorage, UpgradeKeepsTheLinesOfTheBucketLayout) {
         w.commit();
     }
     auto storage = server::open_storage(db.url(), 1);
-    storage->transact([&](server::Transaction& tx) {
-        for (int64_t season = 0; season < 2; ++season) {
-            auto top = tx.top(season, 1000);
-            // Ids 9, 27 (odd) and 18, 36 (even) are hidden.
-            EXPECT_EQ(top.size(), 18u);
-            for (size_t i = 0; i < top.size(); ++i) {
-                EXPECT_EQ(tx.count_ahead(season, top[i]), i);
-                const uint64_t id = top[i].player_id;
-                EXPECT_EQ(top[i].score, 1000 - id * 7 % 13);
-                EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
-                if (i > 0) {
-                    EXPECT_TRUE(server::ranks_above(
-                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
-                        {top[i].score, top[i].reached_at, id}));
-                }
-            }
-        }
-    });
+    expect_upgraded_lines(*storage);
     // Unbanning brings a hidden line back, through the change log.
     storage->transact([&](server::Transaction& tx) { tx.set_scores_hidden(9, false); });
     storage->transact([&](server::Transaction& tx) { EXPECT_EQ(tx.top(1, 1000).size(), 19u); });
@@ -499,29 +511,7 @@ TEST(SqliteStorage, UpgradeKeepsTheLinesOfTheFirstLayout) {
         sqlite3_close(raw);
     }
     auto storage = server::open_storage(db.url(), 1);
-    storage->transact([&](server::Transaction& tx) {
-        for (int64_t season = 0; season < 2; ++season) {
-            auto top = tx.top(season, 1000);
-            // Ids 9, 27 (odd) and 18, 36 (even) are hidden.
-            EXPECT_EQ(top.size(), 18u);
-            for (size_t i = 0; i < top.size(); ++i) {
-                EXPECT_EQ(tx.count_ahead(season, top[i]), i);
-                const uint64_t id = top[i].player_id;
-                EXPECT_EQ(top[i].score, 1000 - id * 7 % 13);
-                EXPECT_EQ(top[i].skin, id % 25 + 1);
-                EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
-                EXPECT_EQ(top[i].reached_at, int64_t(id % 3));
-                if (i > 0) {
-                    EXPECT_TRUE(server::ranks_above(
-                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
-                        {top[i].score, top[i].reached_at, id}));
-                }
-            }
-        }
-        auto hidden = tx.find_score(1, 9);
-        ASSERT_TRUE(hidden.has_value());
-        EXPECT_EQ(hidden->score, 1000u - 9 * 7 % 13);
-    });
+    expect_upgraded_lines(*storage);
     EXPECT_EQ(db.count("season_scores"), 40);
 }
 
