@@ -51,7 +51,8 @@ std::vector<std::vector<std::string_view>> schema_migrations(Dialect dialect) {
         steps[4] = {
             "ALTER TABLE season_scores ADD COLUMN version BIGINT NOT NULL DEFAULT 0",
             "CREATE TABLE line_changes (xid xid8 NOT NULL DEFAULT pg_current_xact_id(), season BIGINT NOT "
-            "NULL, player_id BIGINT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, skin BIGINT NOT NULL, "
+            "NULL, player_id BIGINT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, skin BIGINT NOT "
+            "NULL, "
             "reached_at BIGINT NOT NULL, hidden INTEGER NOT NULL, version BIGINT NOT NULL)",
             "CREATE INDEX line_changes_xid ON line_changes (xid)",
             // Changes with an id up to `below` may have been deleted: a process that has not seen them

@@ -14,17 +14,16 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
-#include <cstdio>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
-#include <thread>
 #include <optional>
 #include <pqxx/pqxx>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -43,10 +42,14 @@ struct Prepared {
 const std::string kSelectPlayerForUpdate = std::string(sql::kSelectPlayerColumns) + " FOR UPDATE";
 // A line written with its next version, and the change appended ($1 to $7 as for put_score).
 constexpr std::string_view kPutLine =
-    "line AS (INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, version) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, 1) ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, "
-    "score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = excluded.hidden, "
-    "version = s.version + 1 RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
+    "line AS (INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, "
+    "version) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, 1) ON CONFLICT (season, player_id) DO UPDATE SET name = "
+    "excluded.name, "
+    "score = excluded.score, skin = excluded.skin, reached_at = excluded.reached_at, hidden = "
+    "excluded.hidden, "
+    "version = s.version + 1 RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, "
+    "s.hidden, "
     "s.version) INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version) "
     "SELECT * FROM line";
 const std::string kPutScore = "WITH " + std::string(kPutLine);
@@ -57,13 +60,16 @@ const std::string kPutScoreAndPlayer =
     std::string(kPutLine);
 // Hides or shows every line of a player, with the changes appended; the lines changed come back.
 constexpr std::string_view kSetHidden =
-    "WITH line AS (UPDATE season_scores SET hidden = $2, version = version + 1 WHERE player_id = $1 AND hidden "
-    "<> $2 RETURNING season, player_id, name, score, skin, reached_at, hidden, version), added AS (INSERT INTO "
+    "WITH line AS (UPDATE season_scores SET hidden = $2, version = version + 1 WHERE player_id = $1 AND "
+    "hidden "
+    "<> $2 RETURNING season, player_id, name, score, skin, reached_at, hidden, version), added AS (INSERT "
+    "INTO "
     "line_changes (season, player_id, name, score, skin, reached_at, hidden, version) SELECT * FROM line) "
     "SELECT season, player_id, name, score, skin, reached_at FROM line";
 // Outside BEGIN and COMMIT, so the call is its own durable transaction in one round trip.
 const std::string kPostScore =
-    "SELECT r_player, r_name, r_score, r_skin, r_ord FROM post_score($1, $2, $3, $4, $5, $6, $7, $8) ORDER BY "
+    "SELECT r_player, r_name, r_score, r_skin, r_ord FROM post_score($1, $2, $3, $4, $5, $6, $7, $8) ORDER "
+    "BY "
     "r_ord";
 const Prepared kPrepared[] = {
     {"post_score", kPostScore},
@@ -85,17 +91,22 @@ const Prepared kPrepared[] = {
 constexpr std::string_view kReadSeason =
     "SELECT pg_current_snapshot()::text, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
     "s.version FROM (SELECT 1) AS one LEFT JOIN season_scores s ON s.season = $1";
-// The changes of the season ($1) that the snapshot $3 (whose xmin is $2) did not see and this one does,
-// with this snapshot and the prune mark on every row.
+// The changes of the season ($1) that the last snapshot did not see and this one does, with this
+// snapshot and the prune mark on every row. The last snapshot saw none from its xmax ($2) on, nor those
+// of the transactions it found running ($3).
+// The two index ranges are two branches so that one plan serves every value (as one OR, the plan read
+// the whole table), and the first is bounded above so that the plan expects it to be short.
 constexpr std::string_view kReadChanges =
-    "WITH now AS (SELECT pg_current_snapshot() AS snap, (SELECT below FROM line_changes_pruned) AS pruned) "
+    "WITH now AS (SELECT pg_current_snapshot() AS snap, (SELECT below FROM line_changes_pruned) AS pruned), "
+    "fresh AS (SELECT * FROM line_changes WHERE xid >= $2::xid8 AND xid <= '9223372036854775807'::xid8 UNION "
+    "ALL SELECT * FROM line_changes WHERE xid = ANY($3::xid8[])) "
     "SELECT now.snap::text, now.pruned, c.player_id, c.name, c.score, c.skin, c.reached_at, c.hidden, "
-    "c.version FROM now LEFT JOIN line_changes c ON c.season = $1 AND c.xid >= $2::xid8 AND NOT "
-    "pg_visible_in_snapshot(c.xid, $3::pg_snapshot) AND pg_visible_in_snapshot(c.xid, now.snap)";
+    "c.version FROM now LEFT JOIN fresh c ON c.season = $1 AND pg_visible_in_snapshot(c.xid, now.snap)";
 // Deletes the changes below $1 and raises the prune mark to the highest deleted.
 constexpr std::string_view kPruneChanges =
     "WITH gone AS (DELETE FROM line_changes WHERE xid < $1::xid8 RETURNING xid::text::bigint AS xid) UPDATE "
-    "line_changes_pruned SET below = GREATEST(below, (SELECT max(xid) FROM gone)) WHERE EXISTS (SELECT 1 FROM "
+    "line_changes_pruned SET below = GREATEST(below, (SELECT max(xid) FROM gone)) WHERE EXISTS (SELECT 1 "
+    "FROM "
     "gone)";
 
 // Values go to libpq as text; the server keeps every number below 2^53, so int64 holds them all.
@@ -112,9 +123,18 @@ struct RanksAbove {
 using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, RanksAbove, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
-// The xmin of a snapshot in pg_current_snapshot()'s text form, "xmin:xmax:xip,...".
-std::string snapshot_xmin(const std::string& snapshot) {
-    return snapshot.substr(0, snapshot.find(':'));
+// The parts of a snapshot in pg_current_snapshot()'s text form, "xmin:xmax:xip,...": every
+// transaction below xmin had ended, none from xmax on had begun, and those of xip were running.
+struct SnapshotParts {
+    std::string xmin, xmax, xip;  // xip as an array, "{a,b}"
+};
+SnapshotParts snapshot_parts(const std::string& snapshot) {
+    const size_t first = snapshot.find(':');
+    const size_t second = snapshot.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        throw StorageError("PostgreSQL gave a snapshot in an unknown form");
+    return {snapshot.substr(0, first), snapshot.substr(first + 1, second - first - 1),
+            "{" + snapshot.substr(second + 1) + "}"};
 }
 
 // The season's lines as some committed moment left them, kept up to date from line_changes.
@@ -174,33 +194,33 @@ class SeasonTree {
         for (;;) {
             {
                 std::unique_lock lock(read_mutex_);
-            // A read that began after the caller asked has seen everything the caller committed. One
-            // thread reads for all; the others wait for it, and look at the tree side by side.
-            while (!(season == read_season_ && last_read_ > asked)) {
-                if (reading_) {
-                    read_done_.wait(lock);
-                    continue;
+                // A read that began after the caller asked has seen everything the caller committed. One
+                // thread reads for all; the others wait for it.
+                while (!(season == read_season_ && last_read_ > asked)) {
+                    if (reading_) {
+                        read_done_.wait(lock);
+                        continue;
+                    }
+                    reading_ = true;
+                    const auto started = std::chrono::steady_clock::now();
+                    lock.unlock();
+                    std::exception_ptr failed;
+                    try {
+                        bring_up_to_date(season);
+                    } catch (...) {
+                        failed = std::current_exception();
+                    }
+                    lock.lock();
+                    reading_ = false;
+                    if (!failed) {
+                        last_read_ = started;
+                        read_season_ = season;
+                    }
+                    read_done_.notify_all();
+                    if (failed) std::rethrow_exception(failed);
                 }
-                reading_ = true;
-                const auto started = std::chrono::steady_clock::now();
-                lock.unlock();
-                std::exception_ptr failed;
-                try {
-                    bring_up_to_date(season);
-                } catch (...) {
-                    failed = std::current_exception();
-                }
-                lock.lock();
-                reading_ = false;
-                if (!failed) {
-                    last_read_ = started;
-                    read_season_ = season;
-                }
-                read_done_.notify_all();
-                if (failed) std::rethrow_exception(failed);
             }
-            }
-            std::shared_lock view(tree_mutex_);
+            std::lock_guard view(tree_mutex_);
             // A read for another season may have come in between: the rare post at a season's turn.
             if (tree_season_ != season) continue;
             use(View(*this));
@@ -236,8 +256,9 @@ class SeasonTree {
         tree_season_ = season;
         for (const auto& row : r) {
             if (row[1].is_null()) continue;
-            apply(row[1].as<uint64_t>(), row[2].as<std::string>(), row[3].as<uint64_t>(), row[4].as<uint64_t>(),
-                  row[5].as<int64_t>(), row[6].as<int64_t>() == 0, row[7].as<int64_t>());
+            apply(row[1].as<uint64_t>(), row[2].as<std::string>(), row[3].as<uint64_t>(),
+                  row[4].as<uint64_t>(), row[5].as<int64_t>(), row[6].as<int64_t>() == 0,
+                  row[7].as<int64_t>());
         }
         write.unlock();
         season_ = season;
@@ -246,14 +267,15 @@ class SeasonTree {
 
     // False when changes this tree has not seen may have been deleted.
     bool read_changes(pqxx::transaction_base& w, int64_t season) {
-        const std::string xmin = snapshot_xmin(snapshot_);
-        auto r = w.exec_prepared("read_changes", season, xmin, snapshot_);
-        if (r[0][1].as<uint64_t>() >= std::stoull(xmin)) return false;
+        const SnapshotParts last = snapshot_parts(snapshot_);
+        auto r = w.exec_prepared("read_changes", season, last.xmax, last.xip);
+        if (r[0][1].as<uint64_t>() >= std::stoull(last.xmin)) return false;
         std::unique_lock write(tree_mutex_);
         for (const auto& row : r) {
             if (row[2].is_null()) continue;
-            apply(row[2].as<uint64_t>(), row[3].as<std::string>(), row[4].as<uint64_t>(), row[5].as<uint64_t>(),
-                  row[6].as<int64_t>(), row[7].as<int64_t>() == 0, row[8].as<int64_t>());
+            apply(row[2].as<uint64_t>(), row[3].as<std::string>(), row[4].as<uint64_t>(),
+                  row[5].as<uint64_t>(), row[6].as<int64_t>(), row[7].as<int64_t>() == 0,
+                  row[8].as<int64_t>());
         }
         write.unlock();
         seen(r[0][0].as<std::string>());
@@ -280,7 +302,7 @@ class SeasonTree {
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(prune_mutex_);
         if (marks_.empty() || now - marks_.back().first > std::chrono::seconds(1))
-            marks_.emplace_back(now, std::stoull(snapshot_xmin(snapshot_)));
+            marks_.emplace_back(now, std::stoull(snapshot_parts(snapshot_).xmin));
     }
 
     void prune_loop() {
@@ -326,7 +348,7 @@ class SeasonTree {
     int64_t season_ = -1;
     std::string snapshot_;
     // The tree itself: written by the reader, looked at by many.
-    std::shared_mutex tree_mutex_;
+    std::mutex tree_mutex_;
     int64_t tree_season_ = -1;
     RankTree tree_;
     std::unordered_map<uint64_t, Line> lines_;
@@ -439,8 +461,8 @@ class PgTransaction : public Transaction {
         int64_t ahead = int64_t(v.count_ahead(key));
         for (const auto& [where, own] : own_) {
             if (where.first != season) continue;
-            if (const auto* committed = v.line(where.second); committed && committed->visible &&
-                                                              ranks_above(committed->key, key))
+            if (const auto* committed = v.line(where.second);
+                committed && committed->visible && ranks_above(committed->key, key))
                 --ahead;
             if (own.visible && ranks_above(own.key, key)) ++ahead;
         }

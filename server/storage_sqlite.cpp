@@ -254,7 +254,8 @@ class SqliteStorage : public Storage {
         ranks_.clear();
         SeasonRanks& r = ranks_[season];
         static constexpr std::string_view kLines =
-            "SELECT score, reached_at, player_id, name, skin FROM season_scores WHERE season = $1 AND hidden = 0";
+            "SELECT score, reached_at, player_id, name, skin FROM season_scores WHERE season = $1 AND hidden "
+            "= 0";
         auto& q = statement(kLines).bind(season);
         while (q.step()) {
             RankKey k{uint64_t(q.i64(0)), q.i64(1), uint64_t(q.i64(2))};
@@ -412,8 +413,8 @@ class SqliteStorage : public Storage {
             if (wal_frames_ < kRestartFrames || std::chrono::steady_clock::now() < next_restart) continue;
             std::lock_guard batches(db_mutex_);
             int log = 0, copied = 0;
-            if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
-                    SQLITE_OK &&
+            if (sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log,
+                                          &copied) == SQLITE_OK &&
                 log == copied) {
                 wal_frames_ = 0;
             } else {

@@ -3,14 +3,14 @@
 #include "storage.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <pqxx/pqxx>
-#include <sqlite3.h>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -77,19 +77,27 @@ TEST_P(Storage, ReadsSeeOnlyCommittedPlayersAndLines) {
         std::function<void(server::Transaction&)> write;
     };
     const Case cases[] = {
-        {"a new player", [](server::Transaction& tx) {
+        {"a new player",
+         [](server::Transaction& tx) {
              server::Player p;
              p.id = 8;
              tx.insert_player(p);
          }},
-        {"a changed player", [&](server::Transaction& tx) {
+        {"a changed player",
+         [&](server::Transaction& tx) {
              server::Player p = *tx.find_player(7);
              p.coins = 999;
              p.banned = true;
              tx.update_player(p);
          }},
-        {"a changed line", [](server::Transaction& tx) { tx.put_score(0, {7, "QmV0bw==", 900, 2, 9}, false); }},
-        {"a new line", [](server::Transaction& tx) { tx.put_score(0, {8, "QQ==", 50, 1, 9}, false); }},
+        {"a changed line",
+         [](server::Transaction& tx) {
+             tx.put_score(0, {7, "QmV0bw==", 900, 2, 9}, false);
+         }},
+        {"a new line",
+         [](server::Transaction& tx) {
+             tx.put_score(0, {8, "QQ==", 50, 1, 9}, false);
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(storage->transact([&](server::Transaction& tx) {
@@ -345,7 +353,7 @@ TEST(PostgresStorage, OneCallPostsKeepTheRulesAndExactPositions) {
         std::vector<uint64_t> draws = {1, ++next_new};
         size_t drawn = 0;
         auto result = pools[step % 2]->post_score({id, score, "QQ==", 2, now, season, 5},
-                                                   [&] { return draws[std::min(drawn++, draws.size() - 1)]; });
+                                                  [&] { return draws[std::min(drawn++, draws.size() - 1)]; });
         ASSERT_TRUE(result.has_value());
         SCOPED_TRACE("step " + std::to_string(step));
         bool known = id != 0 && players.count(id);
@@ -446,9 +454,9 @@ void expect_upgraded_lines(server::Storage& storage) {
                 EXPECT_EQ(top[i].name, "QQ" + std::to_string(id % 10) + "=");
                 EXPECT_EQ(top[i].reached_at, int64_t(id % 3));
                 if (i > 0) {
-                    EXPECT_TRUE(server::ranks_above(
-                        {top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
-                        {top[i].score, top[i].reached_at, id}));
+                    EXPECT_TRUE(
+                        server::ranks_above({top[i - 1].score, top[i - 1].reached_at, top[i - 1].player_id},
+                                            {top[i].score, top[i].reached_at, id}));
                 }
             }
         }
