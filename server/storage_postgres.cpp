@@ -19,6 +19,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <pqxx/pqxx>
@@ -167,6 +168,15 @@ class SeasonTree {
             return rows;
         }
         size_t size() const { return t_.tree_.size(); }
+        // The first `limit` visible lines, kept until the tree changes: most posts of a busy season
+        // ask for the same first lines between two reads.
+        std::shared_ptr<const std::vector<ScoreRow>> shared_top(uint64_t limit) const {
+            if (!t_.top_ || t_.top_limit_ < limit) {
+                t_.top_ = std::make_shared<const std::vector<ScoreRow>>(top(limit));
+                t_.top_limit_ = limit;
+            }
+            return t_.top_;
+        }
 
       private:
         const SeasonTree& t_;
@@ -253,6 +263,7 @@ class SeasonTree {
         std::unique_lock write(tree_mutex_);
         tree_.clear();
         lines_.clear();
+        top_.reset();
         tree_season_ = season;
         for (const auto& row : r) {
             if (row[1].is_null()) continue;
@@ -293,6 +304,7 @@ class SeasonTree {
         }
         l = Line{{score, reached_at, player_id}, std::move(name), skin, visible, version};
         if (visible) tree_.insert(l.key);
+        top_.reset();
     }
 
     // Keeps the snapshot, and now and then its xmin for the pruner: every change below the xmin of a
@@ -352,6 +364,8 @@ class SeasonTree {
     int64_t tree_season_ = -1;
     RankTree tree_;
     std::unordered_map<uint64_t, Line> lines_;
+    mutable std::shared_ptr<const std::vector<ScoreRow>> top_;
+    mutable uint64_t top_limit_ = 0;
     // The pruner's.
     std::mutex prune_mutex_;
     std::deque<std::pair<std::chrono::steady_clock::time_point, uint64_t>> marks_;
@@ -566,11 +580,13 @@ class PostgresStorage : public Storage {
             if (out.banned) return out;
             out.reset = flags & 2;
             // The post is committed: the tree, once up to date, holds its line.
+            std::shared_ptr<const std::vector<ScoreRow>> top;
             tree_.with_current(post.season, [&](const SeasonTree::View& v) {
                 const auto* line = v.line(out.player_id);
                 out.ahead = line && line->visible ? v.count_ahead(line->key) : v.size();
-                out.rows = v.top(post.limit);
+                top = v.shared_top(post.limit);
             });
+            out.rows.assign(top->begin(), top->begin() + long(std::min<size_t>(post.limit, top->size())));
             return out;
         }
         throw StorageError("no free player id found");
