@@ -123,6 +123,17 @@ std::string GameService::login(std::string_view body) {
 
     int64_t now = clock_();
     int64_t season = settings_.season_of(now);
+    // Flag 1: "0" = this version must update; flag 2 is not read by the game; flag 3: "1" = the season
+    // score restarts.
+    auto reply_of = [&](uint64_t player_id, bool reset) {
+        return std::to_string(player_id) + "_" + (version_must_update(settings_, version) ? "0" : "1") + "1" +
+               (reset ? "1" : "0");
+    };
+    // A known player who is not banned, in one call where the engine has it; the same rules as below.
+    if (*id != 0) {
+        if (auto before = storage_.login_known(*id, *coins, version, now, season))
+            return reply_of(*id, *before < season);
+    }
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
@@ -135,10 +146,7 @@ std::string GameService::login(std::string_view body) {
         p.version = version;
         p.last_seen = now;
         tx.update_player(p);
-        // Flag 1: "0" = this version must update; flag 2 is not read by the game; flag 3: "1" = the
-        // season score restarts.
-        reply = std::to_string(p.id) + "_" + (version_must_update(settings_, version) ? "0" : "1") + "1" +
-                (reset ? "1" : "0");
+        reply = reply_of(p.id, reset);
     });
     return reply;
 }
@@ -170,10 +178,12 @@ std::string GameService::leaderboard(std::string_view body) {
     };
     auto checked_id = [&] {
         uint64_t candidate = ids_();
-        if (candidate == 0 || candidate > kMaxNumber) throw StorageError("the id source gave an id out of range");
+        if (candidate == 0 || candidate > kMaxNumber)
+            throw StorageError("the id source gave an id out of range");
         return candidate;
     };
-    if (auto posted = storage_.post_score(ScorePost{*id, *score, *name, *skin, now, season, limit}, checked_id)) {
+    if (auto posted =
+            storage_.post_score(ScorePost{*id, *score, *name, *skin, now, season, limit}, checked_id)) {
         if (posted->banned) return "BAN";
         reply_of(posted->player_id, posted->reset, posted->ahead, posted->rows);
         return reply;
@@ -249,22 +259,18 @@ std::string GameService::gift_timer(std::string_view body) {
     if (!id) return kError;
     int64_t now = clock_();
     int64_t season = settings_.season_of(now);
-    std::string reply;
-    storage_.transact([&](Transaction& tx) {
-        Player p = find_or_create(tx, *id, now, season);
-        if (p.banned) {
-            reply = kError;
-            return;
-        }
+    auto reply_of = [&](const Player& p) -> std::string {
+        if (p.banned) return kError;
         int64_t since = now - p.gift_claimed_at;
-        if (!p.gift_claimed || since >= settings_.gift_interval) {
-            reply = "0";
-        } else {
-            // "0" would mean the gift is due: within the claim's own second (or if the clock stepped
-            // back) the answer is 1, the nearest true one.
-            reply = std::to_string(std::max<int64_t>(since, 1));
-        }
-    });
+        if (!p.gift_claimed || since >= settings_.gift_interval) return "0";
+        // "0" would mean the gift is due: within the claim's own second (or if the clock stepped back)
+        // the answer is 1, the nearest true one.
+        return std::to_string(std::max<int64_t>(since, 1));
+    };
+    // The timer only reads a known player: one read, where the engine has it, without a transaction.
+    if (auto known = storage_.read_player(*id)) return reply_of(*known);
+    std::string reply;
+    storage_.transact([&](Transaction& tx) { reply = reply_of(find_or_create(tx, *id, now, season)); });
     return reply;
 }
 

@@ -135,6 +135,25 @@ class Storage {
         (void)new_id;
         return std::nullopt;
     }
+    // A login of a known player who is not banned, in one durable call where the engine can: sets
+    // the coins, the version and the last login, moves the player into `season` if behind, and
+    // returns the season the player was in before. nullopt leaves the login to the transaction form
+    // (an unknown or banned player, or an engine without such a call), having changed nothing.
+    virtual std::optional<int64_t> login_known(uint64_t id, uint64_t coins, const std::string& version,
+                                               int64_t now, int64_t season) {
+        (void)id;
+        (void)coins;
+        (void)version;
+        (void)now;
+        (void)season;
+        return std::nullopt;
+    }
+    // A known player as committed, read without a lock or a transaction where the engine can; nullopt
+    // for an unknown player or an engine without such a read.
+    virtual std::optional<Player> read_player(uint64_t id) {
+        (void)id;
+        return std::nullopt;
+    }
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Creates or migrates the schema.

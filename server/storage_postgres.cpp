@@ -72,7 +72,14 @@ const std::string kPostScore =
     "SELECT r_player, r_name, r_score, r_skin, r_ord FROM post_score($1, $2, $3, $4, $5, $6, $7, $8) ORDER "
     "BY "
     "r_ord";
+// The player's old season comes from the locked row, read before the update changes it.
+constexpr std::string_view kLoginKnown =
+    "UPDATE players p SET coins = $2, version = $3, last_seen = $4, season = GREATEST(p.season, $5) FROM "
+    "(SELECT id, season FROM players WHERE id = $1 AND banned = 0 FOR UPDATE) AS old WHERE p.id = old.id "
+    "RETURNING old.season";
 const Prepared kPrepared[] = {
+    {"login_known", kLoginKnown},
+    {"read_player", sql::kSelectPlayerColumns},
     {"post_score", kPostScore},
     {"find_player", kSelectPlayerForUpdate},
     {"insert_player", sql::kInsertPlayer},
@@ -116,6 +123,22 @@ int64_t n(uint64_t v) {
 }
 int64_t n(bool v) {
     return v ? 1 : 0;
+}
+
+// A player from the columns of kSelectPlayerColumns.
+Player player_of(const pqxx::row& row) {
+    Player p;
+    p.id = row[0].as<uint64_t>();
+    p.banned = row[1].as<int64_t>() != 0;
+    p.season = row[2].as<int64_t>();
+    p.coins = row[3].as<uint64_t>();
+    p.version = row[4].as<std::string>();
+    p.created_at = row[5].as<int64_t>();
+    p.last_seen = row[6].as<int64_t>();
+    p.gift_claimed = row[7].as<int64_t>() != 0;
+    p.gift_claimed_at = row[8].as<int64_t>();
+    p.gift_extras = row[9].as<int64_t>();
+    return p;
 }
 
 struct RanksAbove {
@@ -384,19 +407,7 @@ class PgTransaction : public Transaction {
     std::optional<Player> find_player(uint64_t id) override {
         auto r = exec("find_player", n(id));
         if (r.empty()) return std::nullopt;
-        const auto& row = r[0];
-        Player p;
-        p.id = row[0].as<uint64_t>();
-        p.banned = row[1].as<int64_t>() != 0;
-        p.season = row[2].as<int64_t>();
-        p.coins = row[3].as<uint64_t>();
-        p.version = row[4].as<std::string>();
-        p.created_at = row[5].as<int64_t>();
-        p.last_seen = row[6].as<int64_t>();
-        p.gift_claimed = row[7].as<int64_t>() != 0;
-        p.gift_claimed_at = row[8].as<int64_t>();
-        p.gift_extras = row[9].as<int64_t>();
-        return p;
+        return player_of(r[0]);
     }
     bool insert_player(const Player& p) override {
         auto r = exec("insert_player", n(p.id), n(p.banned), p.season, n(p.coins), p.version, p.created_at,
@@ -590,6 +601,27 @@ class PostgresStorage : public Storage {
             return out;
         }
         throw StorageError("no free player id found");
+    }
+
+    std::optional<int64_t> login_known(uint64_t id, uint64_t coins, const std::string& version, int64_t now,
+                                       int64_t season) override {
+        std::optional<int64_t> before;
+        with_connection([&](pqxx::connection& c) {
+            pqxx::nontransaction w(c);
+            auto r = w.exec_prepared("login_known", n(id), n(coins), version, now, season);
+            if (!r.empty()) before = r[0][0].as<int64_t>();
+        });
+        return before;
+    }
+
+    std::optional<Player> read_player(uint64_t id) override {
+        std::optional<Player> found;
+        with_connection([&](pqxx::connection& c) {
+            pqxx::nontransaction w(c);
+            auto r = w.exec_prepared("read_player", n(id));
+            if (!r.empty()) found = player_of(r[0]);
+        });
+        return found;
     }
 
   private:
