@@ -288,12 +288,7 @@ class SeasonTree {
         lines_.clear();
         top_.reset();
         tree_season_ = season;
-        for (const auto& row : r) {
-            if (row[1].is_null()) continue;
-            apply(row[1].as<uint64_t>(), row[2].as<std::string>(), row[3].as<uint64_t>(),
-                  row[4].as<uint64_t>(), row[5].as<int64_t>(), row[6].as<int64_t>() == 0,
-                  row[7].as<int64_t>());
-        }
+        for (const auto& row : r) apply_row(row, 1);
         write.unlock();
         season_ = season;
         seen(r[0][0].as<std::string>());
@@ -305,15 +300,19 @@ class SeasonTree {
         auto r = w.exec_prepared("read_changes", season, last.xmax, last.xip);
         if (r[0][1].as<uint64_t>() >= std::stoull(last.xmin)) return false;
         std::unique_lock write(tree_mutex_);
-        for (const auto& row : r) {
-            if (row[2].is_null()) continue;
-            apply(row[2].as<uint64_t>(), row[3].as<std::string>(), row[4].as<uint64_t>(),
-                  row[5].as<uint64_t>(), row[6].as<int64_t>(), row[7].as<int64_t>() == 0,
-                  row[8].as<int64_t>());
-        }
+        for (const auto& row : r) apply_row(row, 2);
         write.unlock();
         seen(r[0][0].as<std::string>());
         return true;
+    }
+
+    // A line from a row whose columns, from `first` on, are player_id, name, score, skin, reached_at,
+    // hidden and version; a row without a line (the one that only carries the snapshot) is passed over.
+    void apply_row(const pqxx::row& row, int first) {
+        if (row[first].is_null()) return;
+        apply(row[first].as<uint64_t>(), row[first + 1].as<std::string>(), row[first + 2].as<uint64_t>(),
+              row[first + 3].as<uint64_t>(), row[first + 4].as<int64_t>(), row[first + 5].as<int64_t>() == 0,
+              row[first + 6].as<int64_t>());
     }
 
     void apply(uint64_t player_id, std::string name, uint64_t score, uint64_t skin, int64_t reached_at,
