@@ -147,12 +147,12 @@ struct RanksAbove {
 using RankTree = __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, RanksAbove, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
-// The parts of a snapshot in pg_current_snapshot()'s text form, "xmin:xmax:xip,...": every
+// A snapshot split up, from pg_current_snapshot()'s text form, "xmin:xmax:xip,...": every
 // transaction below xmin had ended, none from xmax on had begun, and those of xip were running.
-struct SnapshotParts {
+struct SnapshotFields {
     std::string xmin, xmax, xip;  // xip as an array, "{a,b}"
 };
-SnapshotParts snapshot_parts(const std::string& snapshot) {
+SnapshotFields snapshot_fields(const std::string& snapshot) {
     const size_t first = snapshot.find(':');
     const size_t second = snapshot.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
@@ -296,7 +296,7 @@ class SeasonTree {
 
     // False when changes this tree has not seen may have been deleted.
     bool read_changes(pqxx::transaction_base& w, int64_t season) {
-        const SnapshotParts last = snapshot_parts(snapshot_);
+        const SnapshotFields last = snapshot_fields(snapshot_);
         auto r = w.exec_prepared("read_changes", season, last.xmax, last.xip);
         if (r[0][1].as<uint64_t>() >= std::stoull(last.xmin)) return false;
         std::unique_lock write(tree_mutex_);
@@ -336,7 +336,7 @@ class SeasonTree {
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(prune_mutex_);
         if (marks_.empty() || now - marks_.back().first > std::chrono::seconds(1))
-            marks_.emplace_back(now, std::stoull(snapshot_parts(snapshot_).xmin));
+            marks_.emplace_back(now, std::stoull(snapshot_fields(snapshot_).xmin));
     }
 
     void prune_loop() {

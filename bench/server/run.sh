@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Load test of the web server: the same client against a static file on nginx (this machine's
 # ceiling), then runner-server on SQLite, then on PostgreSQL, all on loopback.
-#   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS] [PARTS]
-# PARTS picks what to run, as a comma list of nginx, sqlite and postgres (all three by default).
+#   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS] [SERVERS]
+# SERVERS picks what to run, as a comma list of nginx, sqlite and postgres (all three by default).
 # Needs nginx and PostgreSQL installed (nginx only for this measurement; it is not a dependency).
 # Everything it starts lives in a temporary folder and is stopped at the end.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-10}
 connections=${3:-64}
-parts=",${4:-nginx,sqlite,postgres},"
+servers=",${4:-nginx,sqlite,postgres},"
 server="$build/server/runner-server"
 client="$build/bench/server/runner-loadtest"
 work=$(mktemp -d /tmp/runner-loadtest.XXXXXX)
@@ -28,7 +28,7 @@ trap cleanup EXIT
 free_port() { echo $((20000 + RANDOM % 20000)); }
 wait_ready() { for _ in $(seq 1 100); do grep -q "ready on" "$1" 2>/dev/null && return 0; sleep 0.1; done; cat "$1"; return 1; }
 
-if [[ $parts == *,nginx,* ]]; then
+if [[ $servers == *,nginx,* ]]; then
 echo "== nginx, one small static file (GET), $connections connections, ${seconds}s"
 if command -v nginx >/dev/null; then
   nginx_port=$(free_port)
@@ -55,7 +55,7 @@ fi
 fi
 
 export RUNNER_SERVER_PASSWORD=loadtest
-if [[ $parts == *,sqlite,* ]]; then
+if [[ $servers == *,sqlite,* ]]; then
 echo "== runner-server on SQLite (write-ahead log), game mix"
 port=$(free_port)
 "$server" --listen "127.0.0.1:$port" --db "sqlite:$work/runner.db" > "$work/sqlite.log" 2>&1 &
@@ -66,7 +66,7 @@ echo "-- leaderboard posts only"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
 fi
 
-if [[ $parts == *,postgres,* ]] && [ -n "$pg_bin" ]; then
+if [[ $servers == *,postgres,* ]] && [ -n "$pg_bin" ]; then
   echo "== runner-server on PostgreSQL (default durability: fsync, synchronous commit), game mix"
   mkdir -p "$work/pg" "$work/pgrun" && chown postgres: "$work/pg" "$work/pgrun"
   runuser -u postgres -- "$pg_bin/initdb" -D "$work/pg" -U postgres --auth=trust >/dev/null
