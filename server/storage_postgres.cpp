@@ -7,10 +7,12 @@
 // and a process brings its tree up to date by reading the changes committed since its last read, by
 // snapshot: a change is new when the snapshot of the last read did not see its transaction and the
 // snapshot of this read does. So the tree is always exactly the season as some committed moment left
-// it; a line's version keeps an older change from undoing a newer one. Reads go through a connection
-// of the tree's own, never inside a request's transaction, and one read serves every request that
-// committed before it began. Changes older than a minute are deleted; a process whose last read is
-// older than a deleted change reads the whole season again.
+// it; a line's version keeps an older change from undoing a newer one. Reads go through a few reader
+// threads with connections of their own, never inside a request's transaction; reads of one season
+// overlap, and one read serves every request that asked before it began. A leaderboard post asks as
+// it comes in, so that the read runs beside its own round trip, and lays its own line over the tree.
+// Changes older than a minute are deleted; a process whose last read is older than a deleted change
+// reads the whole season again.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +36,6 @@
 
 namespace server {
 namespace {
-
 // Names of the prepared statements on every connection.
 struct Prepared {
     const char* name;
@@ -77,8 +78,32 @@ constexpr std::string_view kLoginKnown =
     "UPDATE players p SET coins = $2, version = $3, last_seen = $4, season = GREATEST(p.season, $5) FROM "
     "(SELECT id, season FROM players WHERE id = $1 AND banned = 0 FOR UPDATE) AS old WHERE p.id = old.id "
     "RETURNING old.season";
+// A known player's leaderboard post, as the post_score function makes it: the player locked, its
+// season and last post moved on, the line written with the season's total (0 when the season has
+// turned since its last post) and a change appended. A total that has not changed keeps the moment it
+// was first reached. Gives the player's ban and season before the post and the line's moment; no row
+// when the player is unknown, and no line when banned.
+constexpr std::string_view kPostKnown =
+    "WITH old AS (SELECT id, banned, season FROM players WHERE id = $1 FOR UPDATE), "
+    "seen AS (UPDATE players p SET season = GREATEST(p.season, $6::bigint), last_seen = $5::bigint FROM old "
+    "WHERE p.id = old.id AND old.banned = 0 AND (p.season < $6::bigint OR p.last_seen <> $5::bigint) "
+    "RETURNING "
+    "p.id), "
+    "line AS (INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, "
+    "version) "
+    "SELECT $6::bigint, old.id, $3::text, CASE WHEN old.season < $6::bigint THEN 0 ELSE $2::bigint END, "
+    "$4::bigint, $5::bigint, 0, 1 FROM old WHERE old.banned = 0 ON CONFLICT (season, player_id) DO UPDATE "
+    "SET "
+    "name = excluded.name, score = excluded.score, skin = excluded.skin, reached_at = CASE WHEN s.score = "
+    "excluded.score THEN s.reached_at ELSE excluded.reached_at END, hidden = excluded.hidden, version = "
+    "s.version + 1 RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
+    "s.version), "
+    "change AS (INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version) "
+    "SELECT * FROM line) "
+    "SELECT old.banned, old.season, line.reached_at FROM old LEFT JOIN line ON true";
 const Prepared kPrepared[] = {
     {"login_known", kLoginKnown},
+    {"post_known", kPostKnown},
     {"read_player", sql::kSelectPlayerColumns},
     {"post_score", kPostScore},
     {"find_player", kSelectPlayerForUpdate},
@@ -157,8 +182,9 @@ SnapshotFields snapshot_fields(const std::string& snapshot) {
     const size_t second = snapshot.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
         throw StorageError("PostgreSQL gave a snapshot in an unknown form");
-    return {snapshot.substr(0, first), snapshot.substr(first + 1, second - first - 1),
-            "{" + snapshot.substr(second + 1) + "}"};
+    std::string xip(1, '{');
+    xip.append(snapshot, second + 1).push_back('}');
+    return {snapshot.substr(0, first), snapshot.substr(first + 1, second - first - 1), std::move(xip)};
 }
 
 // The season's lines as some committed moment left them, kept up to date from line_changes.
@@ -207,6 +233,7 @@ class SeasonTree {
 
     explicit SeasonTree(std::string url) : url_(std::move(url)) {
         pruner_ = std::thread([this] { prune_loop(); });
+        for (auto& r : readers_) r.thread = std::thread([this, &r] { read_loop(r); });
     }
     ~SeasonTree() {
         {
@@ -214,94 +241,223 @@ class SeasonTree {
             stopping_ = true;
         }
         prune_wake_.notify_all();
+        read_wanted_.notify_all();
+        for (auto& r : readers_) r.thread.join();
         pruner_.join();
     }
     SeasonTree(const SeasonTree&) = delete;
     SeasonTree& operator=(const SeasonTree&) = delete;
 
-    // Runs `use` on the tree once it holds every commit that ended before this call. Throws
-    // StorageError when the database cannot be read.
+  private:
+    // A request waiting for a read that began after it asked; it sleeps until a reader has run its
+    // `use` on the tree, when it has one, and woken it.
+    struct Waiter {
+        std::chrono::steady_clock::time_point asked;
+        int64_t season = 0;
+        const void* use = nullptr;
+        void (*run)(const void*, const View&) = nullptr;
+        std::exception_ptr failed;
+        // The reader sets `done` and wakes the request holding `mutex`, so it never touches a waiter
+        // that has gone.
+        std::mutex mutex;
+        std::condition_variable woken;
+        bool done = false;
+    };
+
+  public:
+    // Runs `use` on the tree once it holds every commit that ended before this call, on a reader's
+    // thread while this one waits. Throws StorageError when the database cannot be read.
     template <typename Use>
     void with_current(int64_t season, const Use& use) {
-        const auto asked = std::chrono::steady_clock::now();
-        for (;;) {
+        Waiter me;
+        me.use = &use;
+        me.run = [](const void* use, const View& v) { (*static_cast<const Use*>(use))(v); };
+        ask(me, season);
+        wait(me);
+    }
+
+    // A read asked for now and waited for later, so that the caller's own round trip and the read
+    // overlap. Once waited for, the tree holds every commit that ended before the read was asked for.
+    class Pending {
+      public:
+        Pending(SeasonTree& t, int64_t season) : t_(t), season_(season) { t_.ask(me_, season); }
+        // Withdraws the request, or waits for the reader that has taken it on.
+        ~Pending() {
+            if (!waited_) t_.withdraw(me_);
+        }
+        Pending(const Pending&) = delete;
+        Pending& operator=(const Pending&) = delete;
+
+        // Runs `use` on the tree, which holds every commit that ended before this was made. Throws
+        // StorageError when the database cannot be read.
+        template <typename Use>
+        void view(const Use& use) {
+            waited_ = true;
+            t_.wait(me_);
             {
-                std::unique_lock lock(read_mutex_);
-                // A read that began after the caller asked has seen everything the caller committed. One
-                // thread reads for all; the others wait for it.
-                while (!(season == read_season_ && last_read_ > asked)) {
-                    if (reading_) {
-                        read_done_.wait(lock);
-                        continue;
-                    }
-                    reading_ = true;
-                    const auto started = std::chrono::steady_clock::now();
-                    lock.unlock();
-                    std::exception_ptr failed;
-                    try {
-                        bring_up_to_date(season);
-                    } catch (...) {
-                        failed = std::current_exception();
-                    }
-                    lock.lock();
-                    reading_ = false;
-                    if (!failed) {
-                        last_read_ = started;
-                        read_season_ = season;
-                    }
-                    read_done_.notify_all();
-                    if (failed) std::rethrow_exception(failed);
+                std::lock_guard view(t_.tree_mutex_);
+                if (t_.tree_season_ == season_) return use(View(t_));
+            }
+            // A read for another season came in between: the rare post at a season's turn.
+            t_.with_current(season_, use);
+        }
+
+      private:
+        SeasonTree& t_;
+        const int64_t season_;
+        Waiter me_;
+        bool waited_ = false;
+    };
+
+  private:
+    // A thread and a connection of the tree's own. Reads of one season run side by side, each on its
+    // own reader, so that a request never waits for the end of a read that began too early for it and
+    // then for a whole one more; each reader then serves, in one go under the tree's lock, every
+    // request that asked before its read began.
+    struct Reader {
+        std::thread thread;
+        std::unique_ptr<pqxx::connection> conn;
+    };
+
+    // Under read_mutex_.
+    bool covered_by_a_read_under_way(const Waiter& w) const {
+        return reading_ > 0 && reading_season_ == w.season && newest_start_ > w.asked;
+    }
+
+    void ask(Waiter& me, int64_t season) {
+        std::lock_guard lock(read_mutex_);
+        me.season = season;
+        me.asked = std::chrono::steady_clock::now();
+        waiting_.push_back(&me);
+        if (!covered_by_a_read_under_way(me)) read_wanted_.notify_one();
+    }
+    void wait(Waiter& me) {
+        std::unique_lock lock(me.mutex);
+        me.woken.wait(lock, [&] { return me.done; });
+        if (me.failed) std::rethrow_exception(me.failed);
+    }
+    void withdraw(Waiter& me) {
+        {
+            std::lock_guard lock(read_mutex_);
+            auto it = std::find(waiting_.begin(), waiting_.end(), &me);
+            if (it != waiting_.end()) {
+                waiting_.erase(it);
+                return;
+            }
+        }
+        std::unique_lock lock(me.mutex);
+        me.woken.wait(lock, [&] { return me.done; });
+    }
+
+    void read_loop(Reader& reader) {
+        std::unique_lock lock(read_mutex_);
+        while (!stopping_) {
+            // The first request that no read under way covers says what to read. A read of another
+            // season waits for the reads under way to end, as it starts the tree again.
+            const Waiter* first = nullptr;
+            for (const Waiter* w : waiting_) {
+                if (!covered_by_a_read_under_way(*w)) {
+                    first = w;
+                    break;
                 }
             }
-            std::lock_guard view(tree_mutex_);
-            // A read for another season may have come in between: the rare post at a season's turn.
-            if (tree_season_ != season) continue;
-            use(View(*this));
-            return;
+            if (!first || (reading_ > 0 && reading_season_ != first->season)) {
+                read_wanted_.wait(lock);
+                continue;
+            }
+            const int64_t season = first->season;
+            const auto started = std::chrono::steady_clock::now();
+            if (reading_ == 0) reading_season_ = season;
+            ++reading_;
+            newest_start_ = std::max(newest_start_, started);
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                bring_up_to_date(reader, season);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            // Every request of this season that asked before the read began is served by it.
+            std::vector<Waiter*> served;
+            std::erase_if(waiting_, [&](Waiter* w) {
+                if (w->season != season || w->asked >= started) return false;
+                served.push_back(w);
+                return true;
+            });
+            lock.unlock();
+            if (!failed) {
+                std::lock_guard view(tree_mutex_);
+                const View v(*this);
+                for (Waiter* w : served) {
+                    if (!w->run) continue;
+                    try {
+                        w->run(w->use, v);
+                    } catch (...) {
+                        w->failed = std::current_exception();
+                    }
+                }
+            }
+            for (Waiter* w : served) {
+                std::lock_guard wake(w->mutex);
+                if (failed) w->failed = failed;
+                w->done = true;
+                w->woken.notify_one();
+            }
+            lock.lock();
+            --reading_;
+            // A request that came during this read may want another one, of this season or the next.
+            if (!waiting_.empty()) read_wanted_.notify_one();
         }
     }
 
-  private:
-    // Runs on one thread at a time (the reader of with_current).
-    void bring_up_to_date(int64_t season) {
+    // Runs on one reader at a time; reads of one season only run side by side.
+    void bring_up_to_date(Reader& reader, int64_t season) {
         try {
-            if (!conn_ || !conn_->is_open()) {
-                conn_ = std::make_unique<pqxx::connection>(url_);
-                conn_->prepare("read_season", std::string(kReadSeason));
-                conn_->prepare("read_changes", std::string(kReadChanges));
-                season_ = -1;
+            if (!reader.conn || !reader.conn->is_open()) {
+                reader.conn = std::make_unique<pqxx::connection>(url_);
+                reader.conn->prepare("read_season", std::string(kReadSeason));
+                reader.conn->prepare("read_changes", std::string(kReadChanges));
             }
-            pqxx::nontransaction w(*conn_);
-            if (season != season_ || !read_changes(w, season)) read_season(w, season);
+            std::string since;
+            {
+                std::lock_guard look(tree_mutex_);
+                if (tree_season_ == season) since = snapshot_;
+            }
+            pqxx::nontransaction w(*reader.conn);
+            if (since.empty() || !read_changes(w, season, since)) read_season(w, season);
         } catch (const pqxx::failure& e) {
-            // Read the whole season again next time, on a new connection.
-            season_ = -1;
-            conn_.reset();
+            // The tree is as the last read that went through left it; the next read starts from there.
+            reader.conn.reset();
             throw StorageError(std::string("PostgreSQL: ") + e.what());
         }
     }
 
+    // Every line of the season. Lines are never deleted, so the tree of this season keeps what it holds
+    // and takes what is newer: a read that runs beside this one may already have applied newer changes.
     void read_season(pqxx::transaction_base& w, int64_t season) {
         auto r = w.exec_prepared("read_season", season);
-        std::unique_lock write(tree_mutex_);
-        tree_.clear();
-        lines_.clear();
-        top_.reset();
-        tree_season_ = season;
+        std::lock_guard write(tree_mutex_);
+        if (tree_season_ != season) {
+            tree_.clear();
+            lines_.clear();
+            top_.reset();
+            snapshot_.clear();
+            tree_season_ = season;
+        }
         for (const auto& row : r) apply_row(row, 1);
-        write.unlock();
-        season_ = season;
         seen(r[0][0].as<std::string>());
     }
 
-    // False when changes this tree has not seen may have been deleted.
-    bool read_changes(pqxx::transaction_base& w, int64_t season) {
-        const SnapshotFields last = snapshot_fields(snapshot_);
+    // The changes since the snapshot `since`, which the tree holds; false when changes this tree has
+    // not seen may have been deleted.
+    bool read_changes(pqxx::transaction_base& w, int64_t season, const std::string& since) {
+        const SnapshotFields last = snapshot_fields(since);
         auto r = w.exec_prepared("read_changes", season, last.xmax, last.xip);
         if (r[0][1].as<uint64_t>() >= std::stoull(last.xmin)) return false;
-        std::unique_lock write(tree_mutex_);
+        std::lock_guard write(tree_mutex_);
+        if (tree_season_ != season) return false;
         for (const auto& row : r) apply_row(row, 2);
-        write.unlock();
         seen(r[0][0].as<std::string>());
         return true;
     }
@@ -329,10 +485,15 @@ class SeasonTree {
         top_.reset();
     }
 
-    // Keeps the snapshot, and now and then its xmin for the pruner: every change below the xmin of a
-    // snapshot taken a minute ago has been seen by every process that has read since.
+    // Keeps the snapshot as the next read's starting point when it is the latest the tree has applied,
+    // and now and then its xmin for the pruner: every change below the xmin of a snapshot taken a
+    // minute ago has been seen by every process that has read since. Called with tree_mutex_ held.
     void seen(std::string snapshot) {
-        snapshot_ = std::move(snapshot);
+        // Snapshots are nested: a later one saw every commit an earlier one did. Either is a sound
+        // starting point, as the tree holds both; the later saves reading changes twice.
+        if (snapshot_.empty() ||
+            std::stoull(snapshot_fields(snapshot).xmax) >= std::stoull(snapshot_fields(snapshot_).xmax))
+            snapshot_ = std::move(snapshot);
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(prune_mutex_);
         if (marks_.empty() || now - marks_.back().first > std::chrono::seconds(1))
@@ -370,20 +531,21 @@ class SeasonTree {
     }
 
     static constexpr auto kKeepChanges = std::chrono::seconds(60);
+    static constexpr size_t kReaders = 4;
     const std::string url_;
-    // Held while a reader reads, by whoever waits for it.
+    // The readers and the requests that wait for them.
     std::mutex read_mutex_;
-    std::condition_variable read_done_;
-    bool reading_ = false;
-    int64_t read_season_ = -1;
-    std::chrono::steady_clock::time_point last_read_{};
-    // The reader's own (one reader at a time).
-    std::unique_ptr<pqxx::connection> conn_;
-    int64_t season_ = -1;
-    std::string snapshot_;
-    // The tree itself: written by the reader, looked at by many.
+    std::condition_variable read_wanted_;
+    std::deque<Waiter*> waiting_;
+    int reading_ = 0;  // reads under way, all of reading_season_
+    int64_t reading_season_ = -1;
+    std::chrono::steady_clock::time_point newest_start_{};  // of the reads under way or done
+    Reader readers_[kReaders];
+    // The tree itself: written by the readers, looked at by many; it holds every commit that the
+    // snapshot saw.
     std::mutex tree_mutex_;
     int64_t tree_season_ = -1;
+    std::string snapshot_;
     RankTree tree_;
     std::unordered_map<uint64_t, Line> lines_;
     mutable std::shared_ptr<const std::vector<ScoreRow>> top_;
@@ -572,9 +734,31 @@ class PostgresStorage : public Storage {
 
     std::optional<ScorePostResult> post_score(const ScorePost& post,
                                               const std::function<uint64_t()>& new_id) override {
+        // A known player's post is one plain statement; the function serves new players, and ids the
+        // database does not know.
+        if (post.player_id != 0) {
+            SeasonTree::Pending read(tree_, post.season);
+            pqxx::result r;
+            with_connection([&](pqxx::connection& c) {
+                pqxx::nontransaction w(c);
+                r = w.exec_prepared("post_known", n(post.player_id), n(post.score), post.name, n(post.skin),
+                                    post.now, post.season);
+            });
+            if (!r.empty()) {
+                ScorePostResult out;
+                out.player_id = post.player_id;
+                out.banned = r[0][0].as<int64_t>() != 0;
+                if (out.banned) return out;
+                out.reset = r[0][1].as<int64_t>() < post.season;
+                if (r[0][2].is_null()) throw StorageError("post_known wrote no line");
+                rank(read, post, out, r[0][2].as<int64_t>());
+                return out;
+            }
+        }
         constexpr int64_t kIdTaken = 4;
         for (int attempt = 0; attempt < 32; ++attempt) {
             uint64_t candidate = post.player_id != 0 ? 0 : new_id();
+            SeasonTree::Pending read(tree_, post.season);
             pqxx::result r;
             with_connection([&](pqxx::connection& c) {
                 pqxx::nontransaction w(c);
@@ -589,14 +773,8 @@ class PostgresStorage : public Storage {
             out.banned = flags & 1;
             if (out.banned) return out;
             out.reset = flags & 2;
-            // The post is committed: the tree, once up to date, holds its line.
-            std::shared_ptr<const std::vector<ScoreRow>> top;
-            tree_.with_current(post.season, [&](const SeasonTree::View& v) {
-                const auto* line = v.line(out.player_id);
-                out.ahead = line && line->visible ? v.count_ahead(line->key) : v.size();
-                top = v.shared_top(post.limit);
-            });
-            out.rows.assign(top->begin(), top->begin() + long(std::min<size_t>(post.limit, top->size())));
+            // The player is new here, so its line is new too and was reached now.
+            rank(read, post, out, post.now);
             return out;
         }
         throw StorageError("no free player id found");
@@ -624,6 +802,37 @@ class PostgresStorage : public Storage {
     }
 
   private:
+    // The position and first lines of a committed post, from a read asked for when the post came in:
+    // it saw every post that had ended by then, and the post's own line is laid over it, so they are
+    // those of a moment between the request's arrival and its reply. The read runs beside the post.
+    static void rank(SeasonTree::Pending& read, const ScorePost& post, ScorePostResult& out,
+                     int64_t reached_at) {
+        const ScoreRow own{out.player_id, post.name, out.reset ? 0 : post.score, post.skin, reached_at};
+        const RankKey key{own.score, own.reached_at, own.player_id};
+        std::shared_ptr<const std::vector<ScoreRow>> top;
+        read.view([&](const SeasonTree::View& v) {
+            out.ahead = v.count_ahead(key);
+            // The tree may hold the line as it was before the post, or already as the post left it.
+            if (const auto* before = v.line(own.player_id);
+                before && before->visible && ranks_above(before->key, key))
+                --out.ahead;
+            top = v.shared_top(post.limit + 1);
+        });
+        // The rows are copied out of the tree's lock.
+        const bool in_top = std::any_of(top->begin(), top->end(),
+                                        [&](const ScoreRow& row) { return row.player_id == own.player_id; });
+        if (!in_top && out.ahead >= post.limit) {
+            out.rows.assign(top->begin(), top->begin() + long(std::min<size_t>(post.limit, top->size())));
+            return;
+        }
+        for (const ScoreRow& row : *top) {
+            if (out.rows.size() == out.ahead) out.rows.push_back(own);
+            if (row.player_id != own.player_id) out.rows.push_back(row);
+        }
+        if (out.rows.size() == out.ahead) out.rows.push_back(own);
+        if (out.rows.size() > post.limit) out.rows.resize(post.limit);
+    }
+
     template <typename Work>
     void with_connection(const Work& work) {
         size_t slot = acquire();
