@@ -331,11 +331,15 @@ class SeasonTree {
         waiting_.push_back(&me);
         if (!covered_by_a_read_under_way(me)) read_wanted_.notify_one();
     }
-    void wait(Waiter& me) {
+    static void sleep_until_done(Waiter& me) {
         std::unique_lock lock(me.mutex);
         me.woken.wait(lock, [&] { return me.done; });
+    }
+    void wait(Waiter& me) {
+        sleep_until_done(me);
         if (me.failed) std::rethrow_exception(me.failed);
     }
+    // A waiter that a reader has taken on is waited for, as the reader will still wake it.
     void withdraw(Waiter& me) {
         {
             std::lock_guard lock(read_mutex_);
@@ -345,8 +349,7 @@ class SeasonTree {
                 return;
             }
         }
-        std::unique_lock lock(me.mutex);
-        me.woken.wait(lock, [&] { return me.done; });
+        sleep_until_done(me);
     }
 
     void read_loop(Reader& reader) {

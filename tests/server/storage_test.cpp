@@ -437,6 +437,45 @@ TEST(PostgresStorage, AProcessBehindThePrunedChangesReadsTheSeasonAgain) {
     EXPECT_EQ(order(*pools[1]), (std::vector<uint64_t>{1, 3, 2})) << "and follows the changes after it";
 }
 
+// When the database drops every connection of a process (a restart, an operator's kill), requests fail
+// for a moment, and then the pool and the tree's readers connect again, and positions are exact.
+TEST(PostgresStorage, PostsRankExactlyAgainAfterTheDatabaseDropsTheConnections) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    auto storage = server::open_storage(db.url() + "&application_name=dropped", 2);
+    // Each dropped connection fails one request, and is made again for the next.
+    int failures = 0;
+    auto post = [&](uint64_t id, uint64_t score) {
+        for (;;) {
+            try {
+                auto result =
+                    storage->post_score({id, score, "QQ==", 1, 0, 0, 10}, [] { return uint64_t(0); });
+                if (!result) throw std::runtime_error("no result");
+                return *result;
+            } catch (const server::StorageError&) {
+                if (++failures > 40) throw;
+            }
+        }
+    };
+    for (uint64_t id = 1; id <= 3; ++id) post(id, 100 * id);
+    for (int round = 0; round < 3; ++round) {
+        {
+            pqxx::connection c(db.url());
+            pqxx::nontransaction w(c);
+            w.exec(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'dropped'");
+        }
+        auto first = post(1, 1000 + uint64_t(round));
+        EXPECT_EQ(first.ahead, 0u);
+        ASSERT_EQ(first.rows.size(), 3u);
+        EXPECT_EQ(first.rows[0].score, 1000 + uint64_t(round));
+        // Player 2 passes player 3 in the first round.
+        EXPECT_EQ(first.rows[1].player_id, round == 0 ? 3u : 2u);
+        EXPECT_EQ(post(2, 350).ahead, 1u) << "round " << round;
+    }
+    EXPECT_GT(failures, 0) << "the connections were not dropped";
+}
+
 // The 40 lines both upgrade tests write in an older layout (id 1 to 40, season id % 2, hidden when
 // id % 9 == 0), as the upgraded database must give them back: every line, in rank order, with its
 // position, name, skin and time.
