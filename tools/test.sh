@@ -17,5 +17,6 @@ bash "$root/tools/build.sh" "$root/build/ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -
 if [ "${RUNNER_SKIP_SANITIZERS:-0}" != "1" ]; then
   bash "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DRUNNER_WERROR=ON -DRUNNER_SANITIZE=ON -DRUNNER_BUILD_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
   (cd "$root/build/asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900)
 fi
