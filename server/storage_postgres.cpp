@@ -414,7 +414,7 @@ class SeasonTree {
         }
     }
 
-    // Runs on one reader at a time; reads of one season only run side by side.
+    // Runs on a reader's thread, beside other readers' reads of the same season only.
     void bring_up_to_date(Reader& reader, int64_t season) {
         try {
             if (!reader.conn || !reader.conn->is_open()) {
