@@ -85,19 +85,18 @@ constexpr std::string_view kLoginKnown =
 // when the player is unknown, and no line when banned.
 constexpr std::string_view kPostKnown =
     "WITH old AS (SELECT id, banned, season FROM players WHERE id = $1 FOR UPDATE), "
-    "seen AS (UPDATE players p SET season = GREATEST(p.season, $6::bigint), last_seen = $5::bigint FROM old "
-    "WHERE p.id = old.id AND old.banned = 0 AND (p.season < $6::bigint OR p.last_seen <> $5::bigint) "
-    "RETURNING "
-    "p.id), "
-    "line AS (INSERT INTO season_scores AS s (season, player_id, name, score, skin, reached_at, hidden, "
-    "version) "
+    "seen AS (UPDATE players p SET season = GREATEST(p.season, $6::bigint), last_seen = $5::bigint "
+    "FROM old WHERE p.id = old.id AND old.banned = 0 "
+    "AND (p.season < $6::bigint OR p.last_seen <> $5::bigint) RETURNING p.id), "
+    "line AS (INSERT INTO season_scores AS s "
+    "(season, player_id, name, score, skin, reached_at, hidden, version) "
     "SELECT $6::bigint, old.id, $3::text, CASE WHEN old.season < $6::bigint THEN 0 ELSE $2::bigint END, "
-    "$4::bigint, $5::bigint, 0, 1 FROM old WHERE old.banned = 0 ON CONFLICT (season, player_id) DO UPDATE "
-    "SET "
-    "name = excluded.name, score = excluded.score, skin = excluded.skin, reached_at = CASE WHEN s.score = "
-    "excluded.score THEN s.reached_at ELSE excluded.reached_at END, hidden = excluded.hidden, version = "
-    "s.version + 1 RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, "
-    "s.version), "
+    "$4::bigint, $5::bigint, 0, 1 FROM old WHERE old.banned = 0 "
+    "ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, score = excluded.score, "
+    "skin = excluded.skin, "
+    "reached_at = CASE WHEN s.score = excluded.score THEN s.reached_at ELSE excluded.reached_at END, "
+    "hidden = excluded.hidden, version = s.version + 1 "
+    "RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, s.version), "
     "change AS (INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version) "
     "SELECT * FROM line) "
     "SELECT old.banned, old.season, line.reached_at FROM old LEFT JOIN line ON true";
@@ -821,14 +820,10 @@ class PostgresStorage : public Storage {
                 --out.ahead;
             top = v.shared_top(post.limit + 1);
         });
-        // The rows are copied out of the tree's lock.
-        const bool in_top = std::any_of(top->begin(), top->end(),
-                                        [&](const ScoreRow& row) { return row.player_id == own.player_id; });
-        if (!in_top && out.ahead >= post.limit) {
-            out.rows.assign(top->begin(), top->begin() + long(std::min<size_t>(post.limit, top->size())));
-            return;
-        }
+        // The rows are copied out of the tree's lock: the first lines without the post's old line, and
+        // its new one in its place.
         for (const ScoreRow& row : *top) {
+            if (out.rows.size() >= post.limit) break;
             if (out.rows.size() == out.ahead) out.rows.push_back(own);
             if (row.player_id != own.player_id) out.rows.push_back(row);
         }
