@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "batches.h"
 #include "schema.h"
 #include "storage.h"
 
@@ -78,20 +79,25 @@ constexpr std::string_view kLoginKnown =
     "UPDATE players p SET coins = $2, version = $3, last_seen = $4, season = GREATEST(p.season, $5) FROM "
     "(SELECT id, season FROM players WHERE id = $1 AND banned = 0 FOR UPDATE) AS old WHERE p.id = old.id "
     "RETURNING old.season";
-// A known player's leaderboard post, as the post_score function makes it: the player locked, its
-// season and last post moved on, the line written with the season's total (0 when the season has
-// turned since its last post) and a change appended. A total that has not changed keeps the moment it
-// was first reached. Gives the player's ban and season before the post and the line's moment; no row
-// when the player is unknown, and no line when banned.
+// Known players' leaderboard posts, as the post_score function makes each, in one statement and one
+// commit for all: the players locked in the order of their ids (so two batches never wait for each
+// other in a ring), each one's season and last post moved on, its line written with the season's total
+// (0 when the season has turned since its last post) and a change appended. A total that has not
+// changed keeps the moment it was first reached. The posts come as arrays of id, total, name, skin,
+// moment and season, one player at most once. Gives each known player's ban and season before the
+// post and its line's moment; no row for an unknown player, and no line for a banned one.
 constexpr std::string_view kPostKnown =
-    "WITH old AS (SELECT id, banned, season FROM players WHERE id = $1 FOR UPDATE), "
-    "seen AS (UPDATE players p SET season = GREATEST(p.season, $6::bigint), last_seen = $5::bigint "
-    "FROM old WHERE p.id = old.id AND old.banned = 0 "
-    "AND (p.season < $6::bigint OR p.last_seen <> $5::bigint) RETURNING p.id), "
+    "WITH input AS (SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::text[], $4::bigint[], "
+    "$5::bigint[], $6::bigint[]) AS i(id, score, name, skin, now, season)), "
+    "old AS (SELECT p.id, p.banned, p.season FROM players p WHERE p.id = ANY($1::bigint[]) ORDER BY p.id "
+    "FOR UPDATE), "
+    "seen AS (UPDATE players p SET season = GREATEST(p.season, i.season), last_seen = i.now "
+    "FROM old JOIN input i ON i.id = old.id WHERE p.id = old.id AND old.banned = 0 "
+    "AND (p.season < i.season OR p.last_seen <> i.now) RETURNING p.id), "
     "line AS (INSERT INTO season_scores AS s "
     "(season, player_id, name, score, skin, reached_at, hidden, version) "
-    "SELECT $6::bigint, old.id, $3::text, CASE WHEN old.season < $6::bigint THEN 0 ELSE $2::bigint END, "
-    "$4::bigint, $5::bigint, 0, 1 FROM old WHERE old.banned = 0 "
+    "SELECT i.season, old.id, i.name, CASE WHEN old.season < i.season THEN 0 ELSE i.score END, "
+    "i.skin, i.now, 0, 1 FROM old JOIN input i ON i.id = old.id WHERE old.banned = 0 "
     "ON CONFLICT (season, player_id) DO UPDATE SET name = excluded.name, score = excluded.score, "
     "skin = excluded.skin, "
     "reached_at = CASE WHEN s.score = excluded.score THEN s.reached_at ELSE excluded.reached_at END, "
@@ -99,7 +105,8 @@ constexpr std::string_view kPostKnown =
     "RETURNING s.season, s.player_id, s.name, s.score, s.skin, s.reached_at, s.hidden, s.version), "
     "change AS (INSERT INTO line_changes (season, player_id, name, score, skin, reached_at, hidden, version) "
     "SELECT * FROM line) "
-    "SELECT old.banned, old.season, line.reached_at FROM old LEFT JOIN line ON true";
+    "SELECT old.id, old.banned, old.season, line.reached_at FROM old LEFT JOIN line ON line.player_id = "
+    "old.id";
 const Prepared kPrepared[] = {
     {"login_known", kLoginKnown},
     {"post_known", kPostKnown},
@@ -147,6 +154,22 @@ int64_t n(uint64_t v) {
 }
 int64_t n(bool v) {
     return v ? 1 : 0;
+}
+
+// An array of the values in PostgreSQL's text form, each one quoted.
+std::string array_of(const std::vector<std::string>& values) {
+    std::string out(1, '{');
+    for (const auto& v : values) {
+        if (out.size() > 1) out.push_back(',');
+        out.push_back('"');
+        for (char c : v) {
+            if (c == '"' || c == '\\') out.push_back('\\');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+    out.push_back('}');
+    return out;
 }
 
 // A player from the columns of kSelectPlayerColumns.
@@ -736,24 +759,22 @@ class PostgresStorage : public Storage {
 
     std::optional<ScorePostResult> post_score(const ScorePost& post,
                                               const std::function<uint64_t()>& new_id) override {
-        // A known player's post is one plain statement; the function serves new players, and ids the
-        // database does not know.
+        // Known players' posts go in batches, one statement each; the function serves new players, and
+        // ids the database does not know.
         if (post.player_id != 0) {
             SeasonTree::Pending read(tree_, post.season);
-            pqxx::result r;
-            with_connection([&](pqxx::connection& c) {
-                pqxx::nontransaction w(c);
-                r = w.exec_prepared("post_known", n(post.player_id), n(post.score), post.name, n(post.skin),
-                                    post.now, post.season);
-            });
-            if (!r.empty()) {
+            KnownPost me;
+            me.post = &post;
+            batches_.submit(me);
+            if (me.failed) std::rethrow_exception(me.failed);
+            if (me.found) {
                 ScorePostResult out;
                 out.player_id = post.player_id;
-                out.banned = r[0][0].as<int64_t>() != 0;
+                out.banned = me.banned;
                 if (out.banned) return out;
-                out.reset = r[0][1].as<int64_t>() < post.season;
-                if (r[0][2].is_null()) throw StorageError("post_known wrote no line");
-                rank(read, post, out, r[0][2].as<int64_t>());
+                out.reset = me.season_before < post.season;
+                if (!me.reached_at) throw StorageError("post_known wrote no line");
+                rank(read, post, out, *me.reached_at);
                 return out;
             }
         }
@@ -804,6 +825,61 @@ class PostgresStorage : public Storage {
     }
 
   private:
+    // A known player's leaderboard post on its way through a batch, and what became of it.
+    struct KnownPost {
+        const ScorePost* post = nullptr;
+        bool found = false;  // the player is known
+        bool banned = false;
+        int64_t season_before = 0;
+        std::optional<int64_t> reached_at;  // of the line written
+        std::exception_ptr failed;          // this post's own failure
+    };
+
+    // Runs the posts in one statement. When the statement fails on the database's side (not the
+    // connection), each post runs again alone, so that one post cannot fail the others.
+    void run_batch(const std::vector<KnownPost*>& batch) {
+        with_connection([&](pqxx::connection& c) {
+            pqxx::nontransaction w(c);
+            try {
+                post_in_one(w, batch);
+            } catch (const pqxx::sql_error&) {
+                if (batch.size() == 1) throw;
+                for (KnownPost* p : batch) {
+                    try {
+                        post_in_one(w, {p});
+                    } catch (const pqxx::sql_error& e) {
+                        p->failed =
+                            std::make_exception_ptr(StorageError(std::string("PostgreSQL: ") + e.what()));
+                    }
+                }
+            }
+        });
+    }
+
+    static void post_in_one(pqxx::transaction_base& w, const std::vector<KnownPost*>& batch) {
+        std::vector<std::string> ids, scores, names, skins, nows, seasons;
+        for (const KnownPost* p : batch) {
+            ids.push_back(std::to_string(p->post->player_id));
+            scores.push_back(std::to_string(p->post->score));
+            names.push_back(p->post->name);
+            skins.push_back(std::to_string(p->post->skin));
+            nows.push_back(std::to_string(p->post->now));
+            seasons.push_back(std::to_string(p->post->season));
+        }
+        const auto r = w.exec_prepared("post_known", array_of(ids), array_of(scores), array_of(names),
+                                       array_of(skins), array_of(nows), array_of(seasons));
+        for (const auto& row : r) {
+            const uint64_t id = row[0].as<uint64_t>();
+            for (KnownPost* p : batch) {
+                if (p->post->player_id != id) continue;
+                p->found = true;
+                p->banned = row[1].as<int64_t>() != 0;
+                p->season_before = row[2].as<int64_t>();
+                if (!row[3].is_null()) p->reached_at = row[3].as<int64_t>();
+            }
+        }
+    }
+
     // The position and first lines of a committed post, from a read asked for when the post came in:
     // it saw every post that had ended by then, and the post's own line is laid over it, so they are
     // those of a moment between the request's arrival and its reply. The read runs beside the post.
@@ -903,6 +979,10 @@ class PostgresStorage : public Storage {
     std::condition_variable available_;
     std::vector<size_t> free_;
     SeasonTree tree_;
+    // Known players' posts, at most four batches under way: more make smaller batches and more
+    // commits, fewer leave posts waiting.
+    Batches<KnownPost> batches_{4, 64, [](const KnownPost& p) { return p.post->player_id; },
+                                [this](const std::vector<KnownPost*>& batch) { run_batch(batch); }};
 };
 
 }  // namespace

@@ -403,6 +403,73 @@ TEST(PostgresStorage, OneCallPostsKeepTheRulesAndExactPositions) {
     }
 }
 
+// Posts that come in together go to the database in batches, one statement and one commit for each.
+// Many threads posting for a few players at once, so that one player's posts wait side by side, lose
+// no post and apply none twice: each line's version counts its posts. A post that the database refuses
+// (a name that is not UTF-8) fails alone, and the posts batched with it go through.
+TEST(PostgresStorage, BatchedPostsLoseNoneAndFailAlone) {
+    TestDatabase db(Engine::postgres);
+    if (!db.available()) GTEST_SKIP() << "RUNNER_TEST_POSTGRES_URL is not set";
+    auto storage = server::open_storage(db.url(), 8);
+    const uint64_t kPlayers = 6;
+    storage->transact([&](server::Transaction& tx) {
+        for (uint64_t id = 1; id <= kPlayers; ++id) {
+            server::Player p;
+            p.id = id;
+            tx.insert_player(p);
+        }
+    });
+    const int kThreads = 32, kEach = 60;
+    std::vector<std::vector<int>> posts(kThreads, std::vector<int>(kPlayers + 1));
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 rng(uint64_t(t) + 7);
+            for (int i = 0; i < kEach; ++i) {
+                const uint64_t id = 1 + rng() % kPlayers;
+                const bool bad = t == 0 && i % 4 == 0;
+                const uint64_t score = random_score(rng);
+                try {
+                    auto r = storage->post_score({id, score, bad ? "\xff" : "QQ==", 1, 0, 0, 5},
+                                                 [] { return uint64_t(0); });
+                    ASSERT_TRUE(r.has_value());
+                    EXPECT_FALSE(bad) << "a name that is not UTF-8 was stored";
+                    ++posts[size_t(t)][id];
+                    if (r->ahead < r->rows.size()) {
+                        EXPECT_EQ(r->rows[r->ahead].player_id, id);
+                        EXPECT_EQ(r->rows[r->ahead].score, score);
+                    }
+                } catch (const server::StorageError& e) {
+                    EXPECT_TRUE(bad) << e.what();
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(refused, kEach / 4);
+
+    pqxx::connection c(db.url());
+    pqxx::nontransaction w(c);
+    auto lines = w.exec(
+        "SELECT s.player_id, s.version, (SELECT count(*) FROM line_changes c WHERE c.player_id = "
+        "s.player_id) "
+        "FROM season_scores s WHERE s.season = 0");
+    EXPECT_EQ(lines.size(), kPlayers);
+    for (const auto& row : lines) {
+        const auto id = row[0].as<uint64_t>();
+        int64_t expected = 0;
+        for (const auto& mine : posts) expected += mine[id];
+        EXPECT_EQ(row[1].as<int64_t>(), expected) << "player " << id;
+        EXPECT_EQ(row[2].as<int64_t>(), expected) << "changes of player " << id;
+    }
+    storage->transact([&](server::Transaction& tx) {
+        auto top = tx.top(0, 1000);
+        for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(tx.count_ahead(0, top[i]), i) << "line " << i;
+    });
+}
+
 // A process that has not read the changes for longer than they are kept (they were deleted) reads the
 // whole season again, rather than miss them.
 TEST(PostgresStorage, AProcessBehindThePrunedChangesReadsTheSeasonAgain) {
