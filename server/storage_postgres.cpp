@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <pqxx/pqxx>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -219,7 +220,7 @@ class SeasonTree {
         bool visible = false;
         int64_t version = 0;
     };
-    // What a request reads of the tree, while it holds it.
+    // What a request reads of the tree, while it holds the tree shared.
     class View {
       public:
         explicit View(const SeasonTree& t) : t_(t) {}
@@ -242,6 +243,7 @@ class SeasonTree {
         // The first `limit` visible lines, kept until the tree changes: most posts of a busy season
         // ask for the same first lines between two reads.
         std::shared_ptr<const std::vector<ScoreRow>> shared_top(uint64_t limit) const {
+            std::lock_guard cache(t_.top_mutex_);
             if (!t_.top_ || t_.top_limit_ < limit) {
                 t_.top_ = std::make_shared<const std::vector<ScoreRow>>(top(limit));
                 t_.top_limit_ = limit;
@@ -317,7 +319,7 @@ class SeasonTree {
             waited_ = true;
             t_.wait(me_);
             {
-                std::lock_guard view(t_.tree_mutex_);
+                std::shared_lock view(t_.tree_mutex_);
                 if (t_.tree_season_ == season_) return use(View(t_));
             }
             // A read for another season came in between: the rare post at a season's turn.
@@ -412,7 +414,7 @@ class SeasonTree {
             });
             lock.unlock();
             if (!failed) {
-                std::lock_guard view(tree_mutex_);
+                std::shared_lock view(tree_mutex_);
                 const View v(*this);
                 for (Waiter* w : served) {
                     if (!w->run) continue;
@@ -446,8 +448,8 @@ class SeasonTree {
             }
             std::string since;
             {
-                std::lock_guard look(tree_mutex_);
-                if (tree_season_ == season) since = snapshot_;
+                std::shared_lock look(tree_mutex_);
+                if (tree_season_ == season) since = snapshot_.text;
             }
             pqxx::nontransaction w(*reader.conn);
             if (since.empty() || !read_changes(w, season, since)) read_season(w, season);
@@ -458,20 +460,38 @@ class SeasonTree {
         }
     }
 
+    // A line as a read gives it, made ready outside the tree's lock.
+    struct Change {
+        uint64_t player_id = 0;
+        std::string name;
+        uint64_t score = 0;
+        uint64_t skin = 0;
+        int64_t reached_at = 0;
+        bool visible = false;
+        int64_t version = 0;
+    };
+    // The snapshot a read saw, with the numbers the tree compares.
+    struct Seen {
+        std::string text;
+        uint64_t xmin = 0, xmax = 0;
+    };
+
     // Every line of the season. Lines are never deleted, so the tree of this season keeps what it holds
     // and takes what is newer: a read that runs beside this one may already have applied newer changes.
     void read_season(pqxx::transaction_base& w, int64_t season) {
         auto r = w.exec_prepared("read_season", season);
+        const auto changes = changes_of(r, 1);
+        Seen snapshot = seen_of(r[0][0].as<std::string>());
         std::lock_guard write(tree_mutex_);
         if (tree_season_ != season) {
             tree_.clear();
             lines_.clear();
             top_.reset();
-            snapshot_.clear();
+            snapshot_ = {};
             tree_season_ = season;
         }
-        for (const auto& row : r) apply_row(row, 1);
-        seen(r[0][0].as<std::string>());
+        apply(changes);
+        seen(std::move(snapshot));
     }
 
     // The changes since the snapshot `since`, which the tree holds; false when changes this tree has
@@ -480,49 +500,61 @@ class SeasonTree {
         const SnapshotFields last = snapshot_fields(since);
         auto r = w.exec_prepared("read_changes", season, last.xmax, last.xip);
         if (r[0][1].as<uint64_t>() >= std::stoull(last.xmin)) return false;
+        const auto changes = changes_of(r, 2);
+        Seen snapshot = seen_of(r[0][0].as<std::string>());
         std::lock_guard write(tree_mutex_);
         if (tree_season_ != season) return false;
-        for (const auto& row : r) apply_row(row, 2);
-        seen(r[0][0].as<std::string>());
+        apply(changes);
+        seen(std::move(snapshot));
         return true;
     }
 
-    // A line from a row whose columns, from `first` on, are player_id, name, score, skin, reached_at,
+    // The lines of rows whose columns, from `first` on, are player_id, name, score, skin, reached_at,
     // hidden and version; a row without a line (the one that only carries the snapshot) is passed over.
-    void apply_row(const pqxx::row& row, int first) {
-        if (row[first].is_null()) return;
-        apply(row[first].as<uint64_t>(), row[first + 1].as<std::string>(), row[first + 2].as<uint64_t>(),
-              row[first + 3].as<uint64_t>(), row[first + 4].as<int64_t>(), row[first + 5].as<int64_t>() == 0,
-              row[first + 6].as<int64_t>());
+    static std::vector<Change> changes_of(const pqxx::result& r, int first) {
+        std::vector<Change> changes;
+        changes.reserve(r.size());
+        for (const auto& row : r) {
+            if (row[first].is_null()) continue;
+            changes.push_back({row[first].as<uint64_t>(), row[first + 1].as<std::string>(),
+                               row[first + 2].as<uint64_t>(), row[first + 3].as<uint64_t>(),
+                               row[first + 4].as<int64_t>(), row[first + 5].as<int64_t>() == 0,
+                               row[first + 6].as<int64_t>()});
+        }
+        return changes;
+    }
+    static Seen seen_of(std::string text) {
+        const SnapshotFields f = snapshot_fields(text);
+        return {std::move(text), std::stoull(f.xmin), std::stoull(f.xmax)};
     }
 
-    void apply(uint64_t player_id, std::string name, uint64_t score, uint64_t skin, int64_t reached_at,
-               bool visible, int64_t version) {
-        auto [it, fresh] = lines_.try_emplace(player_id);
-        Line& l = it->second;
-        if (!fresh) {
-            // Changes of one line come in any order within a read: the newest version wins.
-            if (l.version >= version) return;
-            if (l.visible) tree_.erase(l.key);
+    // Under tree_mutex_, held alone.
+    void apply(const std::vector<Change>& changes) {
+        for (const Change& c : changes) {
+            auto [it, fresh] = lines_.try_emplace(c.player_id);
+            Line& l = it->second;
+            if (!fresh) {
+                // Changes of one line come in any order within a read: the newest version wins.
+                if (l.version >= c.version) continue;
+                if (l.visible) tree_.erase(l.key);
+            }
+            l = Line{{c.score, c.reached_at, c.player_id}, c.name, c.skin, c.visible, c.version};
+            if (c.visible) tree_.insert(l.key);
+            top_.reset();
         }
-        l = Line{{score, reached_at, player_id}, std::move(name), skin, visible, version};
-        if (visible) tree_.insert(l.key);
-        top_.reset();
     }
 
     // Keeps the snapshot as the next read's starting point when it is the latest the tree has applied,
     // and now and then its xmin for the pruner: every change below the xmin of a snapshot taken a
     // minute ago has been seen by every process that has read since. Called with tree_mutex_ held.
-    void seen(std::string snapshot) {
+    void seen(Seen snapshot) {
         // Snapshots are nested: a later one saw every commit an earlier one did. Either is a sound
         // starting point, as the tree holds both; the later saves reading changes twice.
-        if (snapshot_.empty() ||
-            std::stoull(snapshot_fields(snapshot).xmax) >= std::stoull(snapshot_fields(snapshot_).xmax))
-            snapshot_ = std::move(snapshot);
+        if (snapshot_.text.empty() || snapshot.xmax >= snapshot_.xmax) snapshot_ = std::move(snapshot);
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(prune_mutex_);
         if (marks_.empty() || now - marks_.back().first > std::chrono::seconds(1))
-            marks_.emplace_back(now, std::stoull(snapshot_fields(snapshot_).xmin));
+            marks_.emplace_back(now, snapshot_.xmin);
     }
 
     void prune_loop() {
@@ -568,11 +600,13 @@ class SeasonTree {
     Reader readers_[kReaders];
     // The tree itself: written by the readers, looked at by many; it holds every commit that the
     // snapshot saw.
-    std::mutex tree_mutex_;
+    // Requests look at the tree side by side; only a reader applying changes holds it alone.
+    std::shared_mutex tree_mutex_;
     int64_t tree_season_ = -1;
-    std::string snapshot_;
+    Seen snapshot_;
     RankTree tree_;
     std::unordered_map<uint64_t, Line> lines_;
+    mutable std::mutex top_mutex_;  // the first lines kept, made by whichever request asks first
     mutable std::shared_ptr<const std::vector<ScoreRow>> top_;
     mutable uint64_t top_limit_ = 0;
     // The pruner's.
