@@ -588,7 +588,9 @@ class SeasonTree {
     }
 
     static constexpr auto kKeepChanges = std::chrono::seconds(60);
-    static constexpr size_t kReaders = 4;
+    // Two readers: reads of one season that overlap read the same changes, and more of them did not
+    // bring positions sooner, as a post's own commit takes longer than a read.
+    static constexpr size_t kReaders = 2;
     const std::string url_;
     // The readers and the requests that wait for them.
     std::mutex read_mutex_;

@@ -26,6 +26,15 @@ cleanup() {
 }
 trap cleanup EXIT
 free_port() { echo $((20000 + RANDOM % 20000)); }
+# Each server is measured alone: the one before is stopped, and what it wrote is on disk, so that its
+# checkpoints and the kernel's write-back do not fall into the next measurement.
+stop_servers() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+  if [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; sleep 0.3; rm -f "$work/nginx.pid"; fi
+  sync
+}
 wait_ready() { for _ in $(seq 1 100); do grep -q "ready on" "$1" 2>/dev/null && return 0; sleep 0.1; done; cat "$1"; return 1; }
 
 if [[ $servers == *,nginx,* ]]; then
@@ -49,6 +58,7 @@ CONF
   nginx -c "$work/nginx.conf" -p "$work"
   sleep 0.3
   "$client" --port "$nginx_port" --get /ok.txt --connections "$connections" --seconds "$seconds" || true
+  stop_servers
 else
   echo "nginx is not installed: no ceiling measured"
 fi
@@ -64,6 +74,7 @@ wait_ready "$work/sqlite.log"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true
 echo "-- leaderboard posts only"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
+stop_servers
 fi
 
 if [[ $servers == *,postgres,* ]] && [ -n "$pg_bin" ]; then
