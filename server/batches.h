@@ -52,22 +52,27 @@ class Batches {
         }
         for (;;) {
             const std::vector<Waiting*> batch = take();
-            if (batch.empty()) break;  // its own item is in a batch under way
+            if (batch.empty()) {  // its own item is in a batch under way
+                pass_lead();
+                lock.unlock();
+                break;
+            }
             lock.unlock();
-            run(batch);
+            const std::exception_ptr failed = run(batch);
             lock.lock();
-            std::lock_guard mine(me.mutex);
-            if (me.done) break;
+            bool done = std::find(batch.begin(), batch.end(), &me) != batch.end();
+            if (!done) {
+                std::lock_guard mine(me.mutex);
+                done = me.done;
+            }
+            // The lead passes on before this batch's items are woken: the next batch's leader has to
+            // wake up as well, and should not wait behind them.
+            if (done) pass_lead();
+            lock.unlock();
+            wake(batch, failed);
+            if (done) break;
+            lock.lock();
         }
-        auto next = std::find_if(queued_.begin(), queued_.end(), [](const Waiting* w) { return !w->lead; });
-        if (next != queued_.end()) {
-            std::lock_guard wake((*next)->mutex);
-            (*next)->lead = true;
-            (*next)->woken.notify_one();
-        } else {
-            --leading_;
-        }
-        lock.unlock();
         std::unique_lock mine(me.mutex);
         me.woken.wait(mine, [&] { return me.done; });
         finish(me);
@@ -112,15 +117,30 @@ class Batches {
         return batch;
     }
 
-    void run(const std::vector<Waiting*>& batch) {
+    // Hands the lead to the first item waiting, or frees the batch's place; under mutex_.
+    void pass_lead() {
+        auto next = std::find_if(queued_.begin(), queued_.end(), [](const Waiting* w) { return !w->lead; });
+        if (next == queued_.end()) {
+            --leading_;
+            return;
+        }
+        std::lock_guard wake((*next)->mutex);
+        (*next)->lead = true;
+        (*next)->woken.notify_one();
+    }
+
+    std::exception_ptr run(const std::vector<Waiting*>& batch) {
         std::vector<Item*> items;
         for (const Waiting* w : batch) items.push_back(w->item);
-        std::exception_ptr failed;
         try {
             run_(items);
         } catch (...) {
-            failed = std::current_exception();
+            return std::current_exception();
         }
+        return nullptr;
+    }
+
+    static void wake(const std::vector<Waiting*>& batch, const std::exception_ptr& failed) {
         for (Waiting* w : batch) {
             std::lock_guard wake(w->mutex);
             w->failed = failed;
