@@ -13,6 +13,9 @@
 // it comes in, so that the read runs beside its own round trip, and lays its own line over the tree.
 // Changes older than a minute are deleted; a process whose last read is older than a deleted change
 // reads the whole season again.
+//
+// Known players' leaderboard posts that come in together share one statement and one durable commit
+// (group commit, batches.h): the commit, not the statement, is what a post waits for.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>

@@ -81,9 +81,13 @@ if [[ $servers == *,postgres,* ]] && [ -n "$pg_bin" ]; then
   echo "== runner-server on PostgreSQL (default durability: fsync, synchronous commit), game mix"
   mkdir -p "$work/pg" "$work/pgrun" && chown postgres: "$work/pg" "$work/pgrun"
   runuser -u postgres -- "$pg_bin/initdb" -D "$work/pg" -U postgres --auth=trust >/dev/null
-  pg_port=$(free_port)
-  runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pgrun/pg.log" -w \
-    -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200" start >/dev/null
+  # A port drawn at random may be taken: draw again.
+  for _ in 1 2 3 4 5; do
+    pg_port=$(free_port)
+    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pgrun/pg.log" -w \
+      -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200" \
+      start >/dev/null && break
+  done
   port=$(free_port)
   RUNNER_SERVER_DB_CONNECTIONS=${RUNNER_SERVER_DB_CONNECTIONS:-64} "$server" --listen "127.0.0.1:$port" --db "postgresql://postgres@127.0.0.1:$pg_port/postgres" > "$work/pg-server.log" 2>&1 &
   pids+=($!)
