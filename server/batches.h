@@ -18,7 +18,8 @@ namespace server {
 // two items of one key. An item that finds a batch's place free leads: on its own thread it runs
 // batches of the items waiting, its own among them, until its own has run, and then hands the lead to
 // the first item still waiting, or frees the place. Under light load every batch is one item; under
-// heavy load one batch carries many. The items of one key run in the order they came in.
+// heavy load one batch carries many. A batch takes the first waiting item of each key, so the items of
+// one key start in the order they came in; two of them may still be under way at once, in two batches.
 template <typename Item>
 class Batches {
   public:
