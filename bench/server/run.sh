@@ -81,13 +81,22 @@ if [[ $servers == *,postgres,* ]] && [ -n "$pg_bin" ]; then
   echo "== runner-server on PostgreSQL (default durability: fsync, synchronous commit), game mix"
   mkdir -p "$work/pg" "$work/pgrun" && chown postgres: "$work/pg" "$work/pgrun"
   runuser -u postgres -- "$pg_bin/initdb" -D "$work/pg" -U postgres --auth=trust >/dev/null
+  # A database that has run a while reuses its old log files. A new one makes each 16 MB file while a
+  # commit waits, which stalls every request for about 30 ms about once a second. So the files this run
+  # needs (about 16 MB a second of posts) are made first, and a checkpoint keeps them for reuse.
+  wal_files=$((2 * seconds + 4))
   # A port drawn at random may be taken: draw again.
   for _ in 1 2 3 4 5; do
     pg_port=$(free_port)
     runuser -u postgres -- "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pgrun/pg.log" -w \
-      -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200" \
+      -o "-p $pg_port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$work/pgrun -c max_connections=200 \
+          -c min_wal_size=$((16 * wal_files))MB -c max_wal_size=$((32 * wal_files + 1024))MB" \
       start >/dev/null && break
   done
+  pg_sql() { psql -h 127.0.0.1 -p "$pg_port" -U postgres -qAt -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+  pg_sql -c "CREATE TABLE log_files_ahead (x int)"
+  for _ in $(seq 1 "$wal_files"); do pg_sql -c "INSERT INTO log_files_ahead VALUES (1)" -c "SELECT pg_switch_wal()"; done
+  pg_sql -c "DROP TABLE log_files_ahead" -c "CHECKPOINT"
   port=$(free_port)
   RUNNER_SERVER_DB_CONNECTIONS=${RUNNER_SERVER_DB_CONNECTIONS:-64} "$server" --listen "127.0.0.1:$port" --db "postgresql://postgres@127.0.0.1:$pg_port/postgres" > "$work/pg-server.log" 2>&1 &
   pids+=($!)
