@@ -112,14 +112,23 @@ bool Personaje::sobre_plataforma() const {
     return engine().collision_rect<Plataforma>(x - ancho, y, x + ancho, y + 1) != nullptr;
 }
 
-// While falling, the foot box reaches back to where the feet were a frame ago, so no fall speed
-// carries the feet through a thin solid. Of several solids under the feet the highest top wins,
-// and of equal tops the one created first: the landing never depends on scan order.
+// The feet land on a solid that overlaps the foot box, one unit at the feet. While falling they also
+// land on a solid whose top they passed since last frame, so no fall speed carries them through a
+// thin one; a solid whose top was already above last frame's feet is not landed on, though the
+// reach back overlaps it: a platform sliding in sideways at the height of the body lets the fall
+// go on. Of several solids the highest top wins, and of equal tops the one created first: the
+// landing never depends on scan order.
 Piso* Personaje::piso_bajo_los_pies() const {
-    double arriba = vspeed() > 0 ? std::min(yprevious, y) : y;
+    const bool cayendo = vspeed() > 0 && yprevious < y;
+    const double arriba = cayendo ? yprevious : y;
     Piso* elegido = nullptr;
-    for (Piso* p : engine().collision_rect_all<Piso>(x - ancho, arriba, x + ancho, y + 1, this))
+    for (Piso* p : engine().collision_rect_all<Piso>(x - ancho, arriba, x + ancho, y + 1, this)) {
+        const rt::Box caja = p->bbox();
+        const bool en_los_pies = caja.overlaps_rect(x - ancho, y, x + ancho, y + 1);
+        const bool tope_cruzado = cayendo && caja.top >= yprevious && caja.top <= y;
+        if (!en_los_pies && !tope_cruzado) continue;
         if (!elegido || p->y < elegido->y) elegido = p;
+    }
     return elegido;
 }
 

@@ -239,25 +239,55 @@ TEST(Personaje, AterrizaSiempreEnElPisoMasAltoBajoLosPies) {
     }
 }
 
-TEST(Personaje, NoAtraviesaUnPisoDelgadoAlCaer) {
-    Escena e;
-    rt::SpriteInfo fino;
-    fino.name = "spr_prueba_fino";
-    fino.width = 48;
-    fino.height = 1;
-    fino.bbox_right = 47;
-    fino.bbox_bottom = 0;
-    rt::AssetId id = e.engine().assets().add_sprite(fino);
-    e.estado().velocidad = 0;
-    Plataforma& piso = e.engine().create<Plataforma>(24, 200, 0);
-    piso.sprite_index = id;
-    Personaje& p = e.personaje();
-    p.y = 195;
-    p.set_vspeed(6);
-    p.gravity = 0.3;
-    e.frames(1);  // 6.3 in one frame, past the 1-unit solid
-    EXPECT_DOUBLE_EQ(p.y, 200);
-    EXPECT_EQ(p.saltos, 0);
+// A fall of 6.3 in one frame: it stops on every top the feet pass, whatever its thickness, and on
+// nothing whose top was already above the feet a frame ago.
+TEST(Personaje, AlCaerAterrizaSoloEnLosTopesQueCruzanLosPies) {
+    struct Caso {
+        const char* nombre;
+        bool fino;         // a 1-unit solid, else a 16-unit platform
+        double x, y;       // the solid's top-left
+        double velocidad;  // the world speed, to slide it in during the frame
+        double pies;       // the feet a frame before
+        bool aterriza;
+    };
+    const Caso casos[] = {
+        // Its body spans 190 to 206; the feet reach 207.3, below its bottom, so nothing under them.
+        {"plataforma que entra de lado a la altura del cuerpo", false, 50, 190, 4, 201, false},
+        {"piso fino cruzado en la caida", true, 24, 200, 0, 195, true},
+        {"piso fino con el tope justo en los pies de antes", true, 24, 200, 0, 200, true},
+        {"piso fino ya por encima de los pies de antes", true, 24, 200, 0, 200.5, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Escena e;
+        rt::SpriteInfo fino;
+        fino.name = "spr_prueba_fino";
+        fino.width = 48;
+        fino.height = 1;
+        fino.bbox_right = 47;
+        fino.bbox_bottom = 0;
+        rt::AssetId id = e.engine().assets().add_sprite(fino);
+        e.estado().velocidad = c.velocidad;
+        Plataforma& piso = e.engine().create<Plataforma>(c.x, c.y, 0);
+        if (c.fino) piso.sprite_index = id;
+        Personaje& p = e.personaje();
+        p.y = c.pies;
+        p.set_vspeed(6);
+        p.gravity = 0.3;
+        p.saltos = 1;
+        e.frames(1);
+        // The solid is under the foot box now, whether it slid in or stood there.
+        ASSERT_LT(piso.bbox().left, p.x + p.ancho);
+        ASSERT_GT(piso.bbox().right, p.x - p.ancho);
+        if (c.aterriza) {
+            EXPECT_DOUBLE_EQ(p.y, c.y);
+            EXPECT_EQ(p.saltos, 0);
+        } else {
+            EXPECT_DOUBLE_EQ(p.y, c.pies + 6.3);
+            EXPECT_DOUBLE_EQ(p.vspeed(), 6);
+            EXPECT_EQ(p.saltos, 1);
+        }
+    }
 }
 
 TEST(Personaje, CaidaYAlturaTienenLimites) {
