@@ -759,6 +759,9 @@ void GlGraphics::shader_sampler(std::string_view name, AssetId sprite, int frame
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(chosen_->id);
     glUniform1i(loc, unit);
+    // The page holds other frames too: a shader that tiles or wraps the frame needs its bounds.
+    int rect = glGetUniformLocation(chosen_->id, (std::string(name) + "_rect").c_str());
+    if (rect >= 0) glUniform4fv(rect, 1, sprite_uvs(sprite, frame).data());
     glUseProgram(current_->id);
 }
 

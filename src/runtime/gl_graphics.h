@@ -17,7 +17,10 @@
 // SHADERS are assets/shaders/<name>.vert and .frag in GLSL ES 3.00. The renderer feeds them the
 // attributes a_position (vec2, units of the picture), a_texcoord (vec2) and a_colour (vec4, the
 // blend colour and alpha), the uniform u_projection (mat4) and the texture in sampler u_texture
-// (unit 0). shader_sampler binds a sprite frame's page to the next free unit.
+// (unit 0). shader_sampler binds a sprite frame's page to the next free unit and, when the shader
+// declares a vec4 named after the sampler plus "_rect", sets it to the frame's texture rectangle
+// (left, top, right, bottom): the page holds other frames, so a shader that tiles or wraps the
+// frame must do so inside that rectangle.
 //
 // Needs a current OpenGL ES 3.0 context for its whole life (see window.h).
 #pragma once

@@ -29,7 +29,7 @@ struct DrawState {
 struct BackgroundLayer;
 
 class Graphics {
-public:
+  public:
     virtual ~Graphics() = default;
 
     DrawState state;
@@ -73,6 +73,8 @@ public:
     virtual void shader_set(AssetId shader) = 0;
     virtual void shader_reset() = 0;
     virtual void shader_uniform(std::string_view name, std::span<const float> values) = 0;
+    // Binds a sprite frame to the current shader's sampler of this name. The frame may share its
+    // texture with others; the renderer says how a shader learns the frame's bounds.
     virtual void shader_sampler(std::string_view name, AssetId sprite, int frame) = 0;
     // The frame's finished world image, drawn on the overlay (the overlay-begin shader passes).
     virtual void draw_world_image(double x, double y, double xscale, double yscale) = 0;

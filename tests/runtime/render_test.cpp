@@ -1,10 +1,12 @@
 // The OpenGL ES renderer on the offscreen driver: a whole frame against a reference built in code,
-// primitive edges, text placement, shader uniforms and samplers, the game's seven shaders, batching,
-// and the window's letterbox mapping of mouse, finger and keys.
+// primitive edges, text placement, shader uniforms and samplers, the game's seven shaders, a
+// distortion that reads one frame of its page, batching, and the window's letterbox mapping of
+// mouse, finger and keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -240,7 +242,7 @@ TEST_F(Gl, PrimitivesOnTheOverlay) {
         g->draw_sprite_part(duo, 0, 4, 0, 4, 8, 200, 10, 5, 5);  // only the green half
         // The green half turned a quarter counter-clockwise about its corner: it stands above it.
         g->draw_sprite_part(duo, 0, 4, 0, 4, 8, 200, 300, 5, 5, 16777215, 1, 90);
-        g->draw_sprite(duo, 3, 300, 10, 5, 5);                   // frame 3 of 2 wraps to frame 1 (blue)
+        g->draw_sprite(duo, 3, 300, 10, 5, 5);  // frame 3 of 2 wraps to frame 1 (blue)
         g->draw_bar(400, 10, 499, 19, 50, kBgrBlue, kBgrGreen, true);
         g->state.colour = 16777215;
         g->state.alpha = 0.5;
@@ -391,7 +393,7 @@ TEST_F(Gl, GameShadersBuildWithTheirUniforms) {
          {"u_uv", "u_time", "u_speed", "u_section", "u_saturation", "u_brightness", "u_mix"}},
         {"shd_contorno_color", {"u_settings", "u_vignette_colour"}},
         {"shd_distorcion_colores", {"maxBlurStrength", "resolution", "radius", "dir"}},
-        {"shd_distorcion", {"u_vRatio", "sampler0"}},
+        {"shd_distorcion", {"u_vRatio", "sampler0", "sampler0_rect"}},
         {"shd_gausiano", {"u_vRatio", "u_threshold"}},
         {"shd_pixel_art", {"time", "resolution", "pixel_amount"}},
     };
@@ -425,6 +427,81 @@ TEST_F(Gl, GameShadersBuildWithTheirUniforms) {
     rt::Image glitched = g->read_overlay();
     EXPECT_TRUE(near(at(glitched, 540, 200), kWhite));
     EXPECT_TRUE(near(at(glitched, 540, 1500), kBlack));
+}
+
+// The distortion map is one frame among others on its atlas page. Its left half leaves the picture
+// in place and its right half pushes it 2 units to the right; the frames packed around it push
+// elsewhere, and so does the empty page. The pass over a picture of 8-unit cells must match the
+// picture shifted by the frame alone, in 8 bands, the map tiled four times across the screen.
+TEST_F(Gl, DistortionReadsOnlyItsFrameOfThePage) {
+    constexpr Rgba kStill{128, 128, 0, 255}, kPush{246, 128, 0, 255};
+    rt::Image map = solid(16, 8, {255, 0, 0, 255});  // frame 1: a strong push
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) put(map, x, y, x < 4 ? kStill : kPush);
+    save("spr_map", map);
+    save("spr_before", solid(8, 8, {0, 255, 0, 255}));
+    const Rgba palette[] = {kRed, kGreen, kBlue, kWhite, kBlack, {255, 255, 0, 255}};
+    auto cell = [&](int x, int y) { return palette[(x / 8 * 3 + y / 8 * 5) % 6]; };  // neighbours differ
+    rt::Image cells = solid(216, 384, kBlack);
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 216; ++x) put(cells, x, y, cell(x, y));
+    save("spr_cells", cells);
+    for (const char* ext : {".vert", ".frag"})
+        fs::copy_file(fs::path(RUNNER_SOURCE_DIR) / "assets/shaders" / (std::string("shd_distorcion") + ext),
+                      dir / "shaders" / (std::string("shd_distorcion") + ext));
+    ASSERT_FALSE(
+        assets.parse("sprite spr_before frames=1 size=8x8\n"
+                     "sprite spr_map frames=2 size=8x8\n"
+                     "sprite spr_cells frames=1 size=216x384\n"
+                     "shader shd_distorcion\n"));
+    rt::AssetId before = assets.sprite("spr_before"), map_id = assets.sprite("spr_map"),
+                world = assets.sprite("spr_cells");
+
+    // Packed in this order, side by side on one shelf of the first page, one empty texel apart.
+    const std::array<float, 4> uvs[] = {g->sprite_uvs(before, 0), g->sprite_uvs(map_id, 0),
+                                        g->sprite_uvs(map_id, 1), g->sprite_uvs(world, 0)};
+    for (size_t i = 1; i < std::size(uvs); ++i) {
+        EXPECT_FLOAT_EQ(uvs[i][0], uvs[i - 1][2] + 2.0f / 2048) << i;
+        EXPECT_FLOAT_EQ(uvs[i][1], uvs[0][1]) << i;
+    }
+
+    g->begin_world(rt::View{});
+    g->draw_sprite(world, 0, 0, 0);
+    g->end_world();
+    g->begin_overlay();
+    g->shader_set(assets.shader("shd_distorcion"));
+    const float one[] = {1};
+    g->shader_uniform("u_vRatio", one);
+    g->shader_sampler("sampler0", map_id, 0);
+    g->draw_world_image(0, 0, 1, 1);
+    g->shader_reset();
+    g->end_frame();
+    rt::Image got = g->read_overlay();
+    ASSERT_EQ(g->shader_error(assets.shader("shd_distorcion")), "");
+    auto pictures = fs::path(RUNNER_BINARY_DIR) / "capturas";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(rt::save_png((pictures / "distortion_one_frame.png").string(), got));
+
+    // The reference, with the shader's arithmetic: 0.02 of the picture per unit of the map's red and
+    // green away from one half; the picture is 216 x 384 units, 5 pixels each.
+    auto push = [](uint8_t c, double size) { return (c / 255.0 - 0.5) * 0.02 * size; };
+    auto pushed = [](int px) {
+        double u = (px + 0.5) / 1080;
+        return 4 * u - std::floor(4 * u) >= 0.5;
+    };
+    long off = 0;
+    for (int py = 0; py < 1920; ++py) {
+        for (int px = 0; px < 1080; ++px) {
+            // Where the push changes inside a 2 x 2 pixel block the GPU sees a steep slope and
+            // filters the picture as shrunk, blending rows; those pixels are left out.
+            if (pushed(px) != pushed(px ^ 1)) continue;
+            Rgba m = pushed(px) ? kPush : kStill;
+            int wx = std::clamp(int(std::floor((px + 0.5) / 5 + push(m.r, 216))), 0, 215);
+            int wy = std::clamp(int(std::floor((py + 0.5) / 5 - push(m.g, 384))), 0, 383);
+            off += !near(at(got, px, py), cell(wx, wy));
+        }
+    }
+    EXPECT_LT(off, 1080 * 1920 / 2000) << off << " pixels differ";
 }
 
 TEST_F(Gl, ThousandsOfSpritesTakeAHandfulOfDrawCalls) {
