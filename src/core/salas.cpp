@@ -2,6 +2,7 @@
 #include "core/intro.h"
 #include "core/juego.h"
 #include "core/primera_partida.h"
+#include "online/inicio_sesion.h"
 #include "online/pantallas_bloqueo.h"
 #include "run/control_juego.h"
 #include "run/nivel_1.h"
@@ -20,7 +21,11 @@ rt::RoomDef sala(const char* nombre) {
 
 void registrar_salas(rt::Engine& engine) {
     rt::RoomDef arranque = sala("rm_arranque");
-    arranque.place_instances = [](rt::Engine& e) { e.create<Intro>(0, 0, 0); };
+    // The login follows the boot, which makes the save file and sets the server settings it sends.
+    arranque.place_instances = [](rt::Engine& e) {
+        e.create<Intro>(0, 0, 0);
+        e.create<InicioDeSesion>(0, 0, 0);
+    };
     engine.add_room(arranque);
 
     rt::RoomDef bloqueado = sala("rm_juego_bloqueado");
@@ -45,8 +50,8 @@ void registrar_salas(rt::Engine& engine) {
     engine.add_room(historia);
 
     engine.add_room(sala_de_nivel("rm_nivel_1", colocar_nivel_1));  // the tutorial, laid out by hand
-    engine.add_room(sala_de_nivel("rm_nivel_procedural"));            // the controller lays the level out
-    engine.add_room(sala("rm_menu_principal"));     // main menu: filled by the main-menu step
+    engine.add_room(sala_de_nivel("rm_nivel_procedural"));          // the controller lays the level out
+    engine.add_room(sala("rm_menu_principal"));                     // main menu: filled by the main-menu step
     engine.add_room(sala("rm_partida_terminada"));  // leaderboard: filled by the leaderboard step
     engine.add_room(sala("rm_creditos"));           // credits: filled by the credits step
 }

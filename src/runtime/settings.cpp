@@ -58,6 +58,17 @@ void set_server(GameSettings& s, const std::string& value, std::string_view from
     s.server = value;
 }
 
+// The password goes into every form body as it stands, where an "&" would end its field and start
+// another; such a password is refused, and the log names its source, never its value.
+void set_password(GameSettings& s, const std::string& value, std::string_view from, DebugLog& log) {
+    if (value.find('&') != std::string::npos) {
+        log.write("settings: password from " + std::string(from) +
+                  " refused: it holds \"&\", which would split the form body");
+        return;
+    }
+    s.password = value;
+}
+
 }  // namespace
 
 std::string GameSettings::endpoint_base(std::string_view subdomain) const {
@@ -100,7 +111,7 @@ GameSettings load_game_settings(Storage& storage, DebugLog& log,
                 else if (key == "server")
                     set_server(s, value, where, log);
                 else if (key == "password")
-                    s.password = value;
+                    set_password(s, value, where, log);
                 else
                     log.write("settings: " + where + ": unknown key \"" + key + "\", ignored");
             }
@@ -110,7 +121,7 @@ GameSettings load_game_settings(Storage& storage, DebugLog& log,
         }
     }
     if (const char* v = env("RUNNER_GAME_SERVER"); v && *v) set_server(s, v, "RUNNER_GAME_SERVER", log);
-    if (const char* v = env("RUNNER_GAME_PASSWORD"); v && *v) s.password = v;
+    if (const char* v = env("RUNNER_GAME_PASSWORD"); v && *v) set_password(s, v, "RUNNER_GAME_PASSWORD", log);
     log.write(s.describe());
     return s;
 }

@@ -13,8 +13,9 @@
 // an address is refused and the default kept.
 //
 // The password is never written to the debug log, the screen or any other file: describe() and the
-// load's messages say only whether one is set. A poster logs its body through
-// form_body_for_log(), which leaves the password's value out.
+// load's messages say only whether one is set. It goes into form bodies as it stands, so a password
+// holding "&" (which would split the body) is refused and the one before it kept. The posters build
+// their log lines without its value; form_body_for_log() does the same for a whole body.
 #pragma once
 
 #include <cstdlib>

@@ -68,6 +68,33 @@ TEST(GameSettings, FileThenEnvironmentOverTheDefaults) {
     }
 }
 
+TEST(GameSettings, PasswordHoldingAnAmpersandIsRefusedWithoutShowingIt) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* env;  // RUNNER_GAME_PASSWORD, or nullptr
+        std::string password;
+    };
+    // An "&" would end the password's field in every form body and start a field of its own.
+    const Case cases[] = {
+        {"in the file", "password = Zq9&ID=1\n", nullptr, ""},
+        {"in the environment, the file's kept", "password = from-file\n", "Zq9&ID=1", "from-file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::MemoryStorage storage;
+        put_text(storage, rt::GameSettings::kFile, c.file);
+        rt::DebugLog log;
+        rt::GameSettings s = rt::load_game_settings(storage, log, [&](const char* k) -> const char* {
+            return std::string(k) == "RUNNER_GAME_PASSWORD" ? c.env : nullptr;
+        });
+        EXPECT_EQ(s.password, c.password);
+        EXPECT_TRUE(log.contains("password from"));
+        EXPECT_TRUE(log.contains("refused"));
+        for (const auto& line : log.lines()) EXPECT_EQ(line.find("Zq9"), std::string::npos) << line;
+    }
+}
+
 TEST(GameSettings, EndpointBaseTakesTheSubdomain) {
     rt::GameSettings s;
     s.server = "https://{subdomain}.example.net/";

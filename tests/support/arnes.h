@@ -9,8 +9,9 @@
 #include <string>
 
 #include "core/juego.h"
-#include "support/carpeta_temporal.h"
 #include "runtime/audio_fake.h"
+#include "runtime/http.h"
+#include "support/carpeta_temporal.h"
 
 namespace prueba {
 
@@ -24,13 +25,16 @@ inline std::filesystem::path carpeta_recursos() {
 }
 
 class Arnes {
-public:
-    // Services not given are fakes of the harness (sound) or the game's own (the save folder).
+  public:
+    // Services not given are fakes of the harness (sound, and an HTTP client that reaches no network
+    // and answers only what a test scripts) or the game's own (the save folder).
     explicit Arnes(rt::Services servicios = {}, juego::Configuracion config = {})
         : juego_(con_falsos(servicios), preparar(config)) {}
 
     juego::Juego& juego() { return juego_; }
     rt::FakeAudio& audio() { return audio_; }
+    // The harness's HTTP client (unused when the test gave its own).
+    rt::FakeHttpClient& http() { return http_; }
     rt::Engine& engine() { return juego_.engine(); }
     juego::EstadoGlobal& estado() { return juego_.estado(); }
     const std::filesystem::path& datos() const { return carpeta_.ruta(); }
@@ -65,9 +69,10 @@ public:
         frames(1);
     }
 
-private:
+  private:
     rt::Services con_falsos(rt::Services s) {
         if (!s.audio) s.audio = &audio_;
+        if (!s.http) s.http = &http_;
         return s;
     }
     juego::Configuracion preparar(juego::Configuracion c) {
@@ -78,6 +83,7 @@ private:
     }
     CarpetaTemporal carpeta_;  // declared before the game: both outlive it
     rt::FakeAudio audio_;
+    rt::FakeHttpClient http_;
     juego::Juego juego_;
 };
 
