@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "online/registros.h"
 #include "online/tabla_mejores_puntajes.h"
 #include "runtime/http.h"
+#include "runtime/storage.h"
 #include "servidor_local.h"
 
 namespace {
@@ -96,6 +98,69 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     EXPECT_TRUE(s.log_sin_clave());
     for (const auto& l : s.h.engine().log().lines())
         EXPECT_EQ(l.find(prueba::kClaveServidor), std::string::npos) << l;
+}
+
+// The game binary, headless, with the data folder's settings pointed at the server: `frames` frames
+// of the first-run script (name, title, story), or 60 frames of the boot with no input. Returns what
+// it wrote to the debug log.
+std::string partida(const prueba::CarpetaTemporal& datos, const prueba::ServidorLocal& servidor,
+                    bool primera_partida = false) {
+    std::ofstream(datos.ruta() / "settings.ini")
+        << "server = " << servidor.direccion() << "\npassword = " << prueba::kClaveServidor << "\n";
+    std::vector<std::string> args{"--headless", "--data-dir", datos.ruta().string(), "--frames"};
+    if (primera_partida)
+        args.insert(args.end(), {"240", "--script",
+                                 std::string(RUNNER_SOURCE_DIR) + "/tools/scripts/primera_partida.txt"});
+    else
+        args.push_back("60");
+    std::string log;
+    const int estado = prueba::ejecutar(
+        RUNNER_GAME_BINARY, args,
+        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "LP_NUM_THREADS=2"},
+        log);
+    EXPECT_EQ(estado, 0) << log;
+    return log;
+}
+
+template <class F>
+auto leer_guardado(const prueba::CarpetaTemporal& datos, F&& f) {
+    rt::DiskStorage almacen(datos.ruta().string());
+    rt::DebugLog log;
+    return juego::ArchivoDatosGuardados(almacen, log).leer(std::forward<F>(f));
+}
+
+TEST(ConServidor, ElJuegoContraUnServidorLocal) {
+    prueba::CarpetaTemporal base_de_datos, jugador, otro;
+    std::uint64_t id = 0;
+    {
+        prueba::ServidorLocal servidor(base_de_datos);
+        ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
+
+        // A new player's first run ends with the player's id in the data folder.
+        const std::string primera = partida(jugador, servidor, true);
+        id = leer_guardado(jugador, &DatosGuardados::ID);
+        ASSERT_NE(id, 0u) << primera;
+        EXPECT_EQ(leer_guardado(jugador, &DatosGuardados::NombreDeUsuario), "Ana            ");
+        std::string salida;
+        ASSERT_EQ(servidor.admin({"show", std::to_string(id)}, salida), 0) << salida;
+
+        // Banned on the server: the next run's login ends on the blocked screen, for good.
+        ASSERT_EQ(servidor.admin({"ban", std::to_string(id)}, salida), 0) << salida;
+        const std::string segunda = partida(jugador, servidor);
+        EXPECT_NE(segunda.find("InicioDeSesion.php: BAN\n"), std::string::npos) << segunda;
+        EXPECT_NE(segunda.find("to rm_juego_bloqueado"), std::string::npos) << segunda;
+        EXPECT_EQ(leer_guardado(jugador, &DatosGuardados::UsuarioBaneado), 1);
+        const std::string tercera = partida(jugador, servidor);
+        EXPECT_NE(tercera.find("Boot: banned player, to rm_juego_bloqueado"), std::string::npos) << tercera;
+        EXPECT_EQ(tercera.find("Se envió"), std::string::npos) << "a banned player posts nothing";
+    }
+    // The server tells this version to update: the run ends on the update screen.
+    prueba::ServidorLocal servidor(base_de_datos, {"RUNNER_SERVER_MUST_UPDATE=older, 99.99.99"});
+    ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
+    const std::string log = partida(otro, servidor);
+    EXPECT_NE(log.find("to rm_actualizar_juego"), std::string::npos) << log;
+    EXPECT_EQ(leer_guardado(otro, &DatosGuardados::ActualizarJuego), 0);
+    EXPECT_NE(leer_guardado(otro, &DatosGuardados::ID), 0u);
 }
 
 }  // namespace
