@@ -36,11 +36,11 @@ std::string direccion_del_servidor(const rt::Instance& self, std::string_view ar
 
 }  // namespace
 
-std::int64_t enviar_al_servidor(const rt::Instance& self, std::string_view archivo,
-                                std::initializer_list<CampoEnvio> campos) {
+std::optional<std::int64_t> enviar_al_servidor(const rt::Instance& self, std::string_view archivo,
+                                               std::initializer_list<CampoEnvio> campos) {
     rt::Engine& e = self.engine();
     const std::string resto = resto_del_cuerpo(campos);
-    std::int64_t id = -1;
+    std::optional<std::int64_t> id;
     if (rt::HttpClient* http = e.services().http)
         id = http->post(direccion_del_servidor(self, archivo), "password=" + global(self).Contrasena + resto);
     else

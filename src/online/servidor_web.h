@@ -29,9 +29,9 @@ struct CampoEnvio {
 // Posts "password=" + the password, then "&name=value" for each field in order, nothing encoded,
 // to the settings' server for the game's subdomain + "/ArchivosDeJuego/" + the file (e.g.
 // "InicioDeSesion.php"). Writes "Se envió: " and the body without the password's value to
-// the debug log, and returns the request id for the poster to keep.
-std::int64_t enviar_al_servidor(const rt::Instance& self, std::string_view archivo,
-                                std::initializer_list<CampoEnvio> campos);
+// the debug log, and returns the request id for the poster to keep (none without an HTTP service).
+std::optional<std::int64_t> enviar_al_servidor(const rt::Instance& self, std::string_view archivo,
+                                               std::initializer_list<CampoEnvio> campos);
 
 // The reply text when `e` is the completed reply (status 0) to the poster's kept request, written to
 // the debug log after `etiqueta`; nullopt for any other event. A failed request leaves a line in the
