@@ -60,6 +60,11 @@ Instance* Engine::get(InstanceId id) const {
     return it->second;
 }
 
+bool Engine::alive(InstanceId id) const {
+    auto it = by_id_.find(id);
+    return it != by_id_.end() && !it->second->destroyed_;
+}
+
 const std::vector<Instance*>& Engine::list(const Kind& k) const {
     if (size_t(k.id()) >= kind_lists_.size()) kind_lists_.resize(size_t(k.id()) + 1);
     return kind_lists_[size_t(k.id())];

@@ -128,6 +128,9 @@ public:
 
     // A live, active instance with this id, or nullptr.
     Instance* get(InstanceId id) const;
+    // Whether an instance with this id still exists, active or deactivated: false once it has been
+    // destroyed or its room has gone. Ids are never reused, so a kept id names one instance only.
+    bool alive(InstanceId id) const;
     template <class T>
     T* get(Handle<T> h) const {
         Instance* i = get(h.id);

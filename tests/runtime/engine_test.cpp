@@ -200,6 +200,7 @@ TEST_F(EngineTest, DestroyRunsAtOnceAndHidesTheInstance) {
     r.destroy();
     EXPECT_EQ(log, (std::vector<std::string>{"r:destroy"}));
     EXPECT_EQ(engine.get(h), nullptr);
+    EXPECT_FALSE(engine.alive(h.id));
     EXPECT_FALSE(engine.exists<Recorder>());
     r.destroy();  // a second destroy does nothing
     EXPECT_EQ(log.size(), 1u);
@@ -227,6 +228,7 @@ TEST_F(EngineTest, DeactivatedInstancesGetNothingAndAreNotFound) {
     EXPECT_EQ(keep.steps, 5);
     EXPECT_EQ(engine.count<Busy>(), 1);
     EXPECT_EQ(engine.get(b.id()), nullptr);
+    EXPECT_TRUE(engine.alive(b.id()));  // asleep, not gone
     auto& fresh = engine.create<Busy>(0, 0);  // created while others sleep: active
     engine.step_frame();
     EXPECT_EQ(fresh.steps, 1);
@@ -282,6 +284,7 @@ TEST_F(EngineTest, RestartRebuildsTheRoomAndDropsDeactivatedInstances) {
     engine.step_frame();
     EXPECT_EQ(engine.count<Recorder>(), 1);
     EXPECT_NE(engine.first<Recorder>()->id(), first_id);
+    EXPECT_FALSE(engine.alive(sleeper_id));
     engine.activate(sleeper_id);
     EXPECT_EQ(engine.get(sleeper_id), nullptr);
 }
