@@ -13,6 +13,12 @@
 
 namespace juego {
 
+// One instance put to sleep by the culling: its id and the box it had, in room units.
+struct InstanciaDesactivada {
+    rt::InstanceId id = rt::kNoInstance;
+    double izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
+};
+
 struct EstadoGlobal {
     // Settings: on at every start, never saved.
     bool sonido = false;
@@ -76,7 +82,7 @@ struct EstadoGlobal {
     // Blocking and the shared routines.
     int tipoDeBloqueo = 0;
     int TipoDeRuleta = 0;
-    std::vector<rt::InstanceId> instancias_desactivadas;
+    std::vector<InstanciaDesactivada> instancias_desactivadas;
     bool ModoDeJuegoInfinito = false;
 };
 
