@@ -3,6 +3,7 @@
 // Binary floating point cannot hold 0.1, so twenty steps of 0.05 do not reach 1.0 exactly and a
 // "reached the bound" test goes one frame late. Fixed keeps four decimal places in an integer:
 // a value stepped by 0.05 reaches 1 exactly, and a value that reaches a bound has not passed it.
+// Equality is exact too: a count stepped by 0.3 from 0 meets 9.9 and 10.2, never 10.
 #pragma once
 
 #include <cmath>
@@ -28,6 +29,8 @@ public:
     constexpr double value() const { return double(raw_) / kScale; }
     constexpr operator double() const { return value(); }  // NOLINT: drawing takes doubles
     constexpr int64_t raw() const { return raw_; }
+    // The greatest whole number not above the value, found on the integer: 2.9999 is 2, never 3.
+    constexpr int64_t floor() const { return raw_ >= 0 ? raw_ / kScale : -((-raw_ + kScale - 1) / kScale); }
 
     constexpr Fixed& operator+=(Fixed o) { raw_ += o.raw_; return *this; }
     constexpr Fixed& operator-=(Fixed o) { raw_ -= o.raw_; return *this; }

@@ -34,6 +34,29 @@ TEST(Fixed, RepeatedDecimalStepsReachTheirBoundExactly) {
     EXPECT_NE(plain, 1.0);  // why the fixed type exists
 }
 
+TEST(Fixed, FloorAndExactEqualityOfFractionalCounts) {
+    struct Case {
+        double v;
+        int64_t floor;
+    };
+    for (const Case& c : {Case{2.9999, 2}, Case{3, 3}, Case{0.5, 0}, Case{0, 0}, Case{-0.5, -1}, Case{-2, -2}}) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(rt::Fixed(c.v).floor(), c.floor);
+    }
+    // A count stepped by 0.3 meets 9.9 and then 10.2: it is never equal to 10.
+    rt::Fixed n = 0;
+    bool met_ten = false;
+    for (int i = 0; i < 40; ++i) {
+        n += rt::Fixed(0.3);
+        met_ten |= n == rt::Fixed(10);
+    }
+    EXPECT_FALSE(met_ten);
+    EXPECT_EQ(n, rt::Fixed(12));
+    rt::Fixed half = 0;
+    for (int i = 0; i < 6; ++i) half += rt::Fixed(0.5);
+    EXPECT_EQ(half, rt::Fixed(3));
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesAreInclusive) {
     rt::Random a(42), b(42), c(43);
     bool differs = false;
