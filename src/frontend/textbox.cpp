@@ -131,18 +131,16 @@ void Textbox::on_alarm(int i) {
         charCount += 1;
     } else if (i == 2) {
         const size_t p = size_t(page);
-        if (const Valor& guiones = executeScript[p]; guiones.es_lista()) {
+        // Copies, not references: a callback may change the box's lists while it runs.
+        if (const Valor guiones = executeScript[p]; guiones.es_lista()) {
             const Lista& l = guiones.lista();
             if (choice < 0 || size_t(choice) >= l.size())
                 return cerrar_por_falta("the scripts of option " + std::to_string(choice));
-            if (const Valor& llamada = l[size_t(choice)]; llamada.es_lista() && !llamada.lista().empty()) {
-                const Lista& c = llamada.lista();
-                script_execute_alt(*this, c.front(), Lista(c.begin() + 1, c.end()));
-                if (!alive()) return;
-            }
+            llamar(l[size_t(choice)]);
+            if (!alive()) return;
         }
         if (page + 1 < paginas()) {
-            const Valor& siguiente = nextline[p];
+            const Valor siguiente = nextline[p];
             if (!siguiente.es_lista() || choice < 0 || size_t(choice) >= siguiente.lista().size())
                 return cerrar_por_falta("the next line of option " + std::to_string(choice));
             seguir(siguiente.lista()[size_t(choice)], "the next line");
@@ -266,7 +264,7 @@ void Textbox::on_step() {
     user_event(0);
     if (!alive()) return;
     if (page + 1 < paginas()) {
-        seguir(nextline[size_t(page)], "the next line");
+        seguir(Valor(nextline[size_t(page)]), "the next line");
     } else {
         destroy();  // the last page's next line is never read
     }
@@ -274,7 +272,10 @@ void Textbox::on_step() {
 
 void Textbox::on_user_event(int n) {
     if (n != 0 || page < 0 || page >= paginas()) return;
-    const Valor& llamada = executeScript[size_t(page)];
+    llamar(executeScript[size_t(page)]);
+}
+
+void Textbox::llamar(Valor llamada) {
     if (!llamada.es_lista() || llamada.lista().empty()) return;
     const Lista& c = llamada.lista();
     script_execute_alt(*this, c.front(), Lista(c.begin() + 1, c.end()));

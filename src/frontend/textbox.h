@@ -115,6 +115,9 @@ class Textbox : public rt::Instance {
     void dibujar_letras();
     void dibujar_opciones();
     void sonar(rt::AssetId sonido, int prioridad);
+    // Runs a call list (its first element the callback, the rest its parameters); anything else
+    // runs nothing. Taken by value: the callback may change the box's lists while it runs.
+    void llamar(Valor llamada);
     // Acts on a next-line entry: -1 closes, 0 the next page, k page k; anything else is a missing
     // target and closes the box with a log line.
     void seguir(const Valor& entrada, const char* que);

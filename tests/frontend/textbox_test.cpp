@@ -288,6 +288,16 @@ TEST(Textbox, LasFlechasRecorrenLasOpcionesDandoLaVuelta) {
     e.frames(1);
     EXPECT_EQ(b.choice, 0);
     EXPECT_EQ(e.veces("snd_voice1"), sonidos + n);
+    e.engine().input().key_up(rt::Key::Up);
+    e.engine().input().key_up(rt::Key::Down);
+    e.frames(1);
+    // With the sound off the highlight still moves and the choice is still taken, silently.
+    e.estado().sonido = false;
+    e.tecla(rt::Key::Down);
+    EXPECT_EQ(b.choice, 1);
+    e.tocar();
+    EXPECT_TRUE(b.chosen);
+    EXPECT_EQ(e.veces("snd_voice1"), sonidos + n);
 }
 
 TEST(Textbox, UnaOpcionSeCumpleDiezCuadrosDespuesDelToque) {
