@@ -16,6 +16,7 @@
 #include "frontend/textbox.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/graphics_measure.h"
+#include "runtime/http.h"
 #include "runtime/window.h"
 #include "support/carpeta_temporal.h"
 
@@ -29,12 +30,14 @@ const char* const kPagina =
 // A room with one speaker whose page is open and complete.
 struct PaginaAbierta {
     prueba::CarpetaTemporal carpeta;
+    rt::FakeHttpClient red;  // the boot's login reaches no network and is never answered
     std::unique_ptr<juego::Juego> juego;
     int letras = 0;
 
     explicit PaginaAbierta(rt::Graphics* graficos) {
         rt::Services s;
         s.graphics = graficos;
+        s.http = &red;
         juego::Configuracion c;
         c.carpeta_datos = carpeta.ruta();
         c.carpeta_recursos = kRecursos;
