@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/juego.h"
 #include "runtime/engine.h"
+#include "runtime/gl_graphics.h"
+#include "runtime/png_image.h"
+#include "runtime/window.h"
 #include "support/arnes.h"
 
 namespace {
@@ -44,11 +49,18 @@ class RuletaDePrueba : public RuletaBase {
     }
 };
 
+rt::Services con_graficos(rt::Graphics* graficos) {
+    rt::Services s;
+    s.graphics = graficos;
+    return s;
+}
+
 struct Escena {
     prueba::Arnes arnes;
     rt::InstanceId id = rt::kNoInstance;
 
-    explicit Escena(bool se_rearma_sola = false, bool sonido = true) {
+    explicit Escena(bool se_rearma_sola = false, bool sonido = true, rt::Graphics* graficos = nullptr)
+        : arnes(con_graficos(graficos)) {
         arnes.arrancar();
         rt::RoomDef sala;
         sala.name = "rm_prueba_ruleta";
@@ -284,6 +296,27 @@ TEST(RuletaBase, ThePointerTakesItsNextFrameEveryFiveFramesAndWraps) {
     EXPECT_EQ(r.subimagen, 1);
     s.frames(5 * (cuadros - 1));
     EXPECT_EQ(r.subimagen, 0);
+}
+
+// A picture through the real renderer, to look at: the popup after a spin of 12 from 0, which stops
+// in sector 5 (3,500 coins) under the pointer.
+TEST(RuletaBase, PictureOfAStoppedWheel) {
+    std::string error;
+    auto ventana = rt::Window::open(true, "captura", &error);
+    if (!ventana) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    rt::GlGraphics gl;
+    Escena s(false, false, &gl);
+    gl.attach(&s.engine().assets(), prueba::carpeta_recursos());
+    RuletaDePrueba& r = s.ruleta();
+    r.min_value = r.max_value = 12;
+    r.pedir_giro();
+    ASSERT_TRUE(s.hasta_el_premio());
+    ASSERT_EQ(r.premios.back(), 105);
+    s.frames(1);
+    rt::Image img = gl.read_overlay();
+    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
+    std::filesystem::create_directories(carpeta);
+    ASSERT_TRUE(rt::save_png((carpeta / "ruleta_parada.png").string(), img, &error)) << error;
 }
 
 }  // namespace
