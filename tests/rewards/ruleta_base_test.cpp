@@ -13,6 +13,7 @@
 #include "core/juego.h"
 #include "runtime/engine.h"
 #include "runtime/gl_graphics.h"
+#include "runtime/graphics_null.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
 #include "support/arnes.h"
@@ -22,12 +23,12 @@ namespace {
 using juego::ConfiguracionRuleta;
 using juego::RuletaBase;
 
-ConfiguracionRuleta de_prueba(bool se_rearma_sola) {
+ConfiguracionRuleta de_prueba(bool se_rearma_sola, bool con_titulo) {
     ConfiguracionRuleta c;
     c.min_value = 13;
     c.max_value = 14;
     c.premios = {100, 101, 102, 103, 104, 105, 106, 107};  // 100 + the sector
-    c.titulo = "Prueba";
+    c.titulo = con_titulo ? "Prueba" : nullptr;
     c.se_rearma_sola = se_rearma_sola;
     return c;
 }
@@ -35,7 +36,8 @@ ConfiguracionRuleta de_prueba(bool se_rearma_sola) {
 class RuletaDePrueba : public RuletaBase {
     RT_KIND(RuletaDePrueba, RuletaBase)
   public:
-    explicit RuletaDePrueba(bool se_rearma_sola = false) : RuletaBase(de_prueba(se_rearma_sola)) {}
+    explicit RuletaDePrueba(bool se_rearma_sola = false, bool con_titulo = true)
+        : RuletaBase(de_prueba(se_rearma_sola, con_titulo)) {}
     const char* default_sprite() const override { return "spr_ruleta"; }
 
     std::vector<std::int64_t> premios;
@@ -59,7 +61,8 @@ struct Escena {
     prueba::Arnes arnes;
     rt::InstanceId id = rt::kNoInstance;
 
-    explicit Escena(bool se_rearma_sola = false, bool sonido = true, rt::Graphics* graficos = nullptr)
+    explicit Escena(bool se_rearma_sola = false, bool sonido = true, rt::Graphics* graficos = nullptr,
+                    bool con_titulo = true)
         : arnes(con_graficos(graficos)) {
         arnes.arrancar();
         rt::RoomDef sala;
@@ -68,7 +71,7 @@ struct Escena {
         engine().add_room(sala);
         engine().start("rm_prueba_ruleta");
         arnes.estado().sonido = sonido;
-        id = engine().create<RuletaDePrueba>(108, 170, -2, se_rearma_sola).id();
+        id = engine().create<RuletaDePrueba>(108, 170, -2, se_rearma_sola, con_titulo).id();
     }
     rt::Engine& engine() { return arnes.engine(); }
     RuletaDePrueba& ruleta() { return *static_cast<RuletaDePrueba*>(engine().get(id)); }
@@ -296,6 +299,81 @@ TEST(RuletaBase, ThePointerTakesItsNextFrameEveryFiveFramesAndWraps) {
     EXPECT_EQ(r.subimagen, 1);
     s.frames(5 * (cuadros - 1));
     EXPECT_EQ(r.subimagen, 0);
+}
+
+// What the overlay draw asks for, in order.
+class Grabadora : public rt::NullGraphics {
+  public:
+    explicit Grabadora(const rt::Assets* assets = nullptr) : assets_(assets) {}
+    void set_assets(const rt::Assets* a) { assets_ = a; }
+    void draw_sprite(rt::AssetId s, double f, double x, double y, double, double, double angle, int,
+                     double) override {
+        std::string n = assets_ ? assets_->sprite_info(s).name : std::to_string(s);
+        pasos.push_back(n + " " + std::to_string(int(f)) + " at " + std::to_string(int(x)) + "," +
+                        std::to_string(int(y)) + (angle != 0 ? " turned " + std::to_string(int(angle)) : ""));
+    }
+    void draw_bar(double x1, double y1, double x2, double y2, double amount, int back, int fill,
+                  bool show) override {
+        pasos.push_back("bar " + std::to_string(int(x1)) + "," + std::to_string(int(y1)) + "-" +
+                        std::to_string(int(x2)) + "," + std::to_string(int(y2)) + " " +
+                        std::to_string(int(amount)) + "% " + std::to_string(fill) + " on " +
+                        std::to_string(back) + (show ? "" : " hidden"));
+    }
+    void draw_text(double x, double y, std::string_view t, double, double, double, double, double) override {
+        pasos.push_back("text " + std::string(t) + " at " + std::to_string(int(x)) + "," +
+                        std::to_string(int(y)));
+    }
+    void begin_overlay() override { pasos.clear(); }
+    std::vector<std::string> pasos;
+
+  private:
+    const rt::Assets* assets_;
+};
+
+TEST(RuletaBase, ThePopupDrawsItsPanelTitleBarWheelAndPointer) {
+    struct Case {
+        const char* name;
+        bool con_titulo;
+        int giros;
+        std::vector<std::string> pasos;
+    };
+    const Case cases[] = {
+        {"a wheel with a title, one spin",
+         true,
+         1,
+         {"spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
+          "bar 145,290-935,350 33% 8618883 on 12698049", "spr_barra_anuncios 0 at 540,320",
+          "text Giros 1/3 at 540,320", "spr_ruleta 0 at 540,850 turned 332",
+          "spr_flecha_ruleta 0 at 540,450"}},
+        {"a wheel with a title, its bar full at three spins",
+         true,
+         4,
+         {"spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
+          "bar 145,290-935,350 100% 8618883 on 12698049", "spr_barra_anuncios 0 at 540,320",
+          "text Giros 4/3 at 540,320", "spr_ruleta 0 at 540,850 turned 332",
+          "spr_flecha_ruleta 0 at 540,450"}},
+        {"a wheel without a title counts no spins and draws no bar",
+         false,
+         0,
+         {"spr_fondo_200x280 0 at 540,840", "spr_ruleta 0 at 540,850 turned 332",
+          "spr_flecha_ruleta 0 at 540,450"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grabadora g;
+        Escena s(false, false, &g, c.con_titulo);
+        g.set_assets(&s.engine().assets());
+        RuletaDePrueba& r = s.ruleta();
+        r.min_value = r.max_value = 13;
+        r.pedir_giro();
+        ASSERT_TRUE(s.hasta_el_premio());
+        r.girosRuleta = c.con_titulo ? c.giros : r.girosRuleta;
+        r.subimagen = 0;
+        r.alarm[4] = 5;
+        s.frames(1);
+        EXPECT_EQ(r.girosRuleta, c.giros);
+        EXPECT_EQ(g.pasos, c.pasos);
+    }
 }
 
 // A picture through the real renderer, to look at: the popup after a spin of 12 from 0, which stops
