@@ -20,8 +20,8 @@ constexpr std::int64_t kTipoSkinPremium = 9;
 constexpr std::int64_t kPrimerTipoSinCuentaDePartida = 6;  // kinds 6 to 9 take no run counts
 constexpr std::int64_t kSkinsPorFamilia = 25;
 
-ArchivoDatosGuardados archivo(Juego& juego) {
-    return {juego.almacen(), juego.engine().log()};
+ArchivoDatosGuardados archivo(const rt::Instance& self) {
+    return {juego_de(self).almacen(), self.engine().log()};
 }
 
 // The first row that holds the kind, or -1.
@@ -31,7 +31,7 @@ int fila_con_tipo(const DatosGuardados& d, std::int64_t tipo) {
     return -1;
 }
 
-void abrir_banner_de_mision(Juego& /*juego*/) {}
+void abrir_banner_de_mision(const rt::Instance& /*self*/) {}
 
 }  // namespace
 
@@ -93,10 +93,10 @@ std::string establecer_texto_del_progreso_de_la_mision(std::int64_t tipo, std::i
     return inicio + std::to_string(n) + ".";
 }
 
-void verificar_superar_misiones(Juego& juego) {
-    const auto& cuentas = juego.estado().misiones;
+void verificar_superar_misiones(const rt::Instance& self) {
+    const auto& cuentas = global(self).misiones;
     bool completada = false;
-    archivo(juego).modificar([&](DatosGuardados& d) {
+    archivo(self).modificar([&](DatosGuardados& d) {
         std::array<bool, kTiposDeMision> unido{};
         for (int r = 0; r < kFilasDeMisiones; ++r) {
             const std::int64_t k = d.MisionActual(r);
@@ -120,13 +120,13 @@ void verificar_superar_misiones(Juego& juego) {
         }
     });
     // Opened once the file is saved; a second completion finds the banner open and adds none.
-    if (completada) abrir_banner_de_mision(juego);
+    if (completada) abrir_banner_de_mision(self);
 }
 
-std::optional<std::int64_t> contabilizar_anuncio_en_misiones(Juego& juego) {
+std::optional<std::int64_t> contabilizar_anuncio_en_misiones(const rt::Instance& self) {
     bool completada = false;
     std::optional<std::int64_t> progreso =
-        archivo(juego).modificar([&](DatosGuardados& d) -> std::optional<std::int64_t> {
+        archivo(self).modificar([&](DatosGuardados& d) -> std::optional<std::int64_t> {
             if (fila_con_tipo(d, kTipoAnuncios) < 0) return std::nullopt;
             const std::int64_t objetivo =
                 objetivo_de_mision(kTipoAnuncios, nivel_de_mision(d, kTipoAnuncios));
@@ -139,14 +139,14 @@ std::optional<std::int64_t> contabilizar_anuncio_en_misiones(Juego& juego) {
             d.set_ProgresoDeMision(kTipoAnuncios, static_cast<std::uint8_t>(p));
             return p;
         });
-    if (completada) abrir_banner_de_mision(juego);
+    if (completada) abrir_banner_de_mision(self);
     // Still to come with the missions panel: an open panel's kind-6 line (its textoProgreso[6])
     // takes establecer_texto_del_progreso_de_la_mision(6, *progreso) here.
     return progreso;
 }
 
-void contabilizar_premio_ruleta_en_misiones(Juego& juego) {
-    archivo(juego).modificar([&](DatosGuardados& d) {
+void contabilizar_premio_ruleta_en_misiones(const rt::Instance& self) {
+    archivo(self).modificar([&](DatosGuardados& d) {
         if (fila_con_tipo(d, kTipoRuletaDiaria) < 0) return;
         const std::int64_t objetivo =
             objetivo_de_mision(kTipoRuletaDiaria, nivel_de_mision(d, kTipoRuletaDiaria));
@@ -157,18 +157,18 @@ void contabilizar_premio_ruleta_en_misiones(Juego& juego) {
     });
 }
 
-bool contabilizar_skin_en_misiones(Juego& juego, std::int64_t tipo) {
+bool contabilizar_skin_en_misiones(const rt::Instance& self, std::int64_t tipo) {
     if (tipo != kTipoSkinComun && tipo != kTipoSkinPremium) {
-        juego.engine().log().write("contabilizar_skin_en_misiones: kind " + std::to_string(tipo) +
-                                   " is no skin mission");
+        self.engine().log().write("contabilizar_skin_en_misiones: kind " + std::to_string(tipo) +
+                                  " is no skin mission");
         return false;
     }
-    const bool completada = archivo(juego).modificar([&](DatosGuardados& d) {
+    const bool completada = archivo(self).modificar([&](DatosGuardados& d) {
         if (fila_con_tipo(d, tipo) < 0 || d.MisionCumplida(tipo) != 0) return false;
         d.set_MisionCumplida(tipo, 1);
         return true;
     });
-    if (completada) abrir_banner_de_mision(juego);
+    if (completada) abrir_banner_de_mision(self);
     return true;
 }
 
@@ -204,19 +204,6 @@ void subir_nivel_de_mision(DatosGuardados& d, std::int64_t tipo) {
     const std::int64_t nivel = d.DificultasDeMision(tipo);
     if (nivel < configuracion_misiones(tipo).limite)
         d.set_DificultasDeMision(tipo, static_cast<std::uint8_t>(nivel + 1));
-}
-
-void verificar_superar_misiones(const rt::Instance& self) {
-    verificar_superar_misiones(juego_de(self));
-}
-std::optional<std::int64_t> contabilizar_anuncio_en_misiones(const rt::Instance& self) {
-    return contabilizar_anuncio_en_misiones(juego_de(self));
-}
-void contabilizar_premio_ruleta_en_misiones(const rt::Instance& self) {
-    contabilizar_premio_ruleta_en_misiones(juego_de(self));
-}
-bool contabilizar_skin_en_misiones(const rt::Instance& self, std::int64_t tipo) {
-    return contabilizar_skin_en_misiones(juego_de(self), tipo);
 }
 
 }  // namespace juego

@@ -17,7 +17,6 @@
 namespace juego {
 
 class DatosGuardados;
-class Juego;
 
 inline constexpr int kTiposDeMision = 10;
 inline constexpr int kFilasDeMisiones = 4;
@@ -43,22 +42,18 @@ std::string establecer_texto_del_progreso_de_la_mision(std::int64_t tipo, std::i
 // the target, completes the mission and opens the banner. The counts are left as they are, so the
 // caller merges once per run end; within one call a kind is merged once even if a damaged file
 // shows it in two rows.
-void verificar_superar_misiones(Juego& juego);
 void verificar_superar_misiones(const rt::Instance& self);
 
 // One rewarded advert for kind 6, when a row holds it. Returns the kind's saved progress after the
 // count, or nothing when no row holds the kind.
-std::optional<std::int64_t> contabilizar_anuncio_en_misiones(Juego& juego);
 std::optional<std::int64_t> contabilizar_anuncio_en_misiones(const rt::Instance& self);
 
 // One daily-wheel prize for kind 7, when a row holds it. It completes without a banner.
-void contabilizar_premio_ruleta_en_misiones(Juego& juego);
 void contabilizar_premio_ruleta_en_misiones(const rt::Instance& self);
 
 // The start of a random skin unlock: kind 8 on the common tab, 9 on the premium tab. A row holding
 // the kind completes it (with the banner); no progress is stored. Any other kind changes nothing
 // and returns false.
-bool contabilizar_skin_en_misiones(Juego& juego, std::int64_t tipo);
 bool contabilizar_skin_en_misiones(const rt::Instance& self, std::int64_t tipo);
 
 // ---- used by cashing and skipping, inside the caller's own access to the file ----

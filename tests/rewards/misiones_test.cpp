@@ -18,16 +18,31 @@ namespace {
 using juego::ArchivoDatosGuardados;
 using juego::DatosGuardados;
 
+// The instance on whose behalf the rules run, as a screen or button of the game calls them.
+class Llamador : public rt::Instance {
+    RT_KIND(Llamador, rt::Instance)
+};
+
 struct Escena {
     rt::MemoryStorage almacen;
     prueba::Arnes h{servicios()};
+    rt::InstanceId id = rt::kNoInstance;
     rt::Services servicios() {
         rt::Services s;
         s.storage = &almacen;
         return s;
     }
     ArchivoDatosGuardados archivo() { return {h.juego().almacen(), h.engine().log()}; }
-    Escena() { archivo(); }
+    Escena() {
+        archivo();
+        h.arrancar();
+        rt::RoomDef sala;
+        sala.name = "rm_prueba_misiones";
+        h.engine().add_room(sala);
+        h.engine().start("rm_prueba_misiones");
+        id = h.engine().create<Llamador>(0, 0, 0).id();
+    }
+    const rt::Instance& yo() { return *h.engine().get(id); }
 
     void filas(std::array<int, 4> tipos) {
         archivo().modificar([&](DatosGuardados& d) {
@@ -132,7 +147,7 @@ TEST(Misiones, TheRunMergeFillsOpenKindsZeroToFiveUpToTheirTarget) {
             }
         });
         s.h.estado().misiones = c.cuentas;
-        juego::verificar_superar_misiones(s.h.juego());
+        juego::verificar_superar_misiones(s.yo());
         for (int k = 0; k < 10; ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(s.progreso(k), c.progreso_despues[k]);
@@ -148,12 +163,12 @@ TEST(Misiones, AdvertsCountForKindSixUpToItsTarget) {
     s.filas({0, 6, 2, 3});
     s.archivo().modificar(&DatosGuardados::set_DificultasDeMision, 6, 1);
     for (int anuncio = 1; anuncio <= 3; ++anuncio) {
-        EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), anuncio);
+        EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), anuncio);
         EXPECT_EQ(s.cumplida(6), 0);
     }
-    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), 4) << "the fourth completes it";
+    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 4) << "the fourth completes it";
     EXPECT_EQ(s.cumplida(6), 1);
-    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), 4);
+    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 4);
     EXPECT_EQ(s.progreso(6), 4);
 
     // A damaged level counts as the cap, 3: the target is 6.
@@ -162,14 +177,14 @@ TEST(Misiones, AdvertsCountForKindSixUpToItsTarget) {
         d.set_MisionCumplida(6, 0);
         d.set_ProgresoDeMision(6, 5);
     });
-    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), 6);
-    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), 6);
+    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 6);
+    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 6);
     EXPECT_EQ(s.cumplida(6), 1);
 
     // No row holds kind 6: nothing counts.
     s.filas({0, 1, 2, 3});
     s.archivo().modificar(&DatosGuardados::set_ProgresoDeMision, 6, 0);
-    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.h.juego()), std::nullopt);
+    EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), std::nullopt);
     EXPECT_EQ(s.progreso(6), 0);
 }
 
@@ -178,38 +193,38 @@ TEST(Misiones, DailyWheelPrizesCountForKindSevenWithoutABanner) {
     s.filas({7, 1, 2, 3});
     s.archivo().modificar(&DatosGuardados::set_DificultasDeMision, 7, 1);
     for (int premio = 1; premio <= 4; ++premio) {
-        juego::contabilizar_premio_ruleta_en_misiones(s.h.juego());
+        juego::contabilizar_premio_ruleta_en_misiones(s.yo());
         EXPECT_EQ(s.progreso(7), premio);
         EXPECT_EQ(s.cumplida(7), premio == 4 ? 1 : 0);
     }
     // At the target the progress stays and the flag is written again.
     s.archivo().modificar(&DatosGuardados::set_MisionCumplida, 7, 0);
-    juego::contabilizar_premio_ruleta_en_misiones(s.h.juego());
+    juego::contabilizar_premio_ruleta_en_misiones(s.yo());
     EXPECT_EQ(s.progreso(7), 4);
     EXPECT_EQ(s.cumplida(7), 1);
 
     s.filas({0, 1, 2, 3});
     s.archivo().modificar(&DatosGuardados::set_ProgresoDeMision, 7, 0);
-    juego::contabilizar_premio_ruleta_en_misiones(s.h.juego());
+    juego::contabilizar_premio_ruleta_en_misiones(s.yo());
     EXPECT_EQ(s.progreso(7), 0) << "no row holds kind 7";
 }
 
 TEST(Misiones, ASkinUnlockCompletesTheRowOfItsTab) {
     Escena s;
     s.filas({8, 1, 9, 3});
-    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.h.juego(), 8));
+    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.yo(), 8));
     EXPECT_EQ(s.cumplida(8), 1);
     EXPECT_EQ(s.cumplida(9), 0);
     EXPECT_EQ(s.progreso(8), 0) << "no progress is stored for the skin kinds";
-    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.h.juego(), 9));
+    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.yo(), 9));
     EXPECT_EQ(s.cumplida(9), 1);
-    EXPECT_FALSE(juego::contabilizar_skin_en_misiones(s.h.juego(), 5));
+    EXPECT_FALSE(juego::contabilizar_skin_en_misiones(s.yo(), 5));
     EXPECT_EQ(s.cumplida(5), 0);
 
     s.filas({0, 1, 2, 3});
-    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.h.juego(), 8));
+    EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.yo(), 8));
     s.archivo().modificar(&DatosGuardados::set_MisionCumplida, 8, 0);
-    juego::contabilizar_skin_en_misiones(s.h.juego(), 8);
+    juego::contabilizar_skin_en_misiones(s.yo(), 8);
     EXPECT_EQ(s.cumplida(8), 0) << "no row holds kind 8";
 }
 
