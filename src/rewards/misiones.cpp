@@ -7,6 +7,7 @@
 
 #include "core/datos_guardados.h"
 #include "core/juego.h"
+#include "core/mensajes.h"
 
 namespace juego {
 
@@ -31,7 +32,9 @@ int fila_con_tipo(const DatosGuardados& d, std::int64_t tipo) {
     return -1;
 }
 
-void abrir_banner_de_mision(const rt::Instance& /*self*/) {}
+void abrir_banner_de_mision(const rt::Instance& self) {
+    mostrar_mensaje_gui(self, kMisionCompletada);
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/interfaz.h"
 #include "core/juego.h"
 #include "core/sonido.h"
 #include "runtime/audio.h"
@@ -149,6 +150,7 @@ void RuletaBase::on_step() {
 
 void RuletaBase::celebrar_premio() {
     reproducir_sonido(*this, "snd_premio_ruleta");
+    mostrar_particulas_recompensas(*this);
 }
 
 void RuletaBase::on_draw_overlay() {
@@ -157,8 +159,7 @@ void RuletaBase::on_draw_overlay() {
     rt::Assets& a = e.assets();
     const EstadoGlobal& g = global(*this);
 
-    gr.state.colour = kBlanco;
-    gr.state.alpha = 1;
+    dibujar_fondo_negro(*this);
     if (rt::AssetId panel = a.sprite("spr_fondo_200x280"); panel != rt::kNone)
         gr.draw_sprite(panel, 0, 540, 840, 5, 5);
 
@@ -178,11 +179,12 @@ void RuletaBase::on_draw_overlay() {
         gr.state.valign = rt::VAlign::Top;
     }
 
-    const rt::View& v = e.view();
+    const PuntoGui p = posicion_gui(*this);
     if (sprite_index != rt::kNone)
-        gr.draw_sprite(sprite_index, 0, (x - v.x) * 5, (y - v.y) * 5, 5, 5, image_angle, kBlanco, 1);
+        gr.draw_sprite(sprite_index, 0, p.x, p.y, kEscalaGui, kEscalaGui, image_angle, kBlanco, 1);
     if (rt::AssetId flecha = a.sprite("spr_flecha_ruleta"); flecha != rt::kNone)
         gr.draw_sprite(flecha, subimagen, 540, 450, 5, 5);
+    mostrar_particulas_gui(*this);
 }
 
 }  // namespace juego

@@ -7,7 +7,13 @@
 // rearmar(); a wheel accepts no further spin until it is re-armed after a prize.
 //
 // Alarms: 0 ends the full-speed phase, 1 is the result and prize step, 2 the spin request, 3 the
-// re-arm, 4 the pointer animation. A child that overrides on_alarm must call Base::on_alarm.
+// re-arm, 4 the pointer animation. A child that overrides on_alarm must call Base::on_alarm. The
+// runtime fires an instance's alarms in number order within one frame, so a request's full-speed
+// phase (alarm 0, set by alarm 2) counts from the next frame, 30 steps at 60 frames a second, and a
+// re-arm set to 1 frame by the prize step (alarm 1) comes in the prize's own frame.
+//
+// The overlay draw: the dim layer, the panel, the title and spins bar (wheels with a title), the
+// wheel turned by its angle, the pointer and the reward confetti. The world draw draws nothing.
 #pragma once
 
 #include <array>

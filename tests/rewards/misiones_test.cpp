@@ -10,6 +10,8 @@
 
 #include "core/datos_guardados.h"
 #include "core/juego.h"
+#include "core/mensajes.h"
+#include "runtime/engine.h"
 #include "runtime/storage.h"
 #include "support/arnes.h"
 
@@ -43,6 +45,14 @@ struct Escena {
         id = h.engine().create<Llamador>(0, 0, 0).id();
     }
     const rt::Instance& yo() { return *h.engine().get(id); }
+    int banners() { return h.engine().count<juego::MensajeGui>(); }
+    void cerrar_banners() {
+        h.engine().for_each<juego::MensajeGui>([](juego::MensajeGui& m) { m.destroy(); });
+    }
+    bool banner_de_mision() {
+        const auto* m = h.engine().first<juego::MensajeGui>();
+        return m && m->texto == "Haz completado una misi%n.";
+    }
 
     void filas(std::array<int, 4> tipos) {
         archivo().modificar([&](DatosGuardados& d) {
@@ -88,53 +98,39 @@ TEST(Misiones, KindsTargetsAndProgressLines) {
 }
 
 TEST(Misiones, TheRunMergeFillsOpenKindsZeroToFiveUpToTheirTarget) {
+    // Arrays by kind 0 to 9, unlisted entries 0.
     struct Case {
         const char* name;
         std::array<int, 4> filas;
         std::array<std::int64_t, 10> cuentas;
         std::array<int, 10> progreso, cumplida, nivel;  // saved before the merge
         std::array<int, 10> progreso_despues, cumplida_despues;
+        int banners;
     };
+    // clang-format off
     const Case cases[] = {
-        {"12 chests into 25 complete at 30", {0, 1, 2, 3}, {12}, {25}, {}, {}, {30}, {1}},
-        {"12 chests into 10 store 22", {0, 1, 2, 3}, {12}, {10}, {}, {}, {22}, {0}},
-        {"a completed mission takes no more", {0, 1, 2, 3}, {12, 5}, {30, 2}, {1}, {}, {30, 7}, {1}},
+        {"12 chests into 25 complete at 30",
+         {0, 1, 2, 3}, {12}, {25}, {}, {}, {30}, {1}, 1},
+        {"12 chests into 10 store 22",
+         {0, 1, 2, 3}, {12}, {10}, {}, {}, {22}, {0}, 0},
+        {"a completed mission takes no more",
+         {0, 1, 2, 3}, {12, 5}, {30, 2}, {1}, {}, {30, 7}, {1}, 0},
         {"kinds 6 to 9 take no run counts",
-         {6, 7, 8, 9},
-         {50, 50, 50, 50, 50, 50, 50, 50, 50, 50},
-         {},
-         {},
-         {},
-         {},
-         {}},
-        {"a kind in no row drops its count", {0, 1, 2, 3}, {0, 0, 0, 0, 50, 9}, {}, {}, {}, {}, {}},
+         {6, 7, 8, 9}, {50, 50, 50, 50, 50, 50, 50, 50, 50, 50}, {}, {}, {}, {}, {}, 0},
+        {"a kind in no row drops its count",
+         {0, 1, 2, 3}, {0, 0, 0, 0, 50, 9}, {}, {}, {}, {}, {}, 0},
         {"a damaged level of 250 counts as 9: the target is 120, never a wrapped byte",
-         {0, 1, 2, 3},
-         {100},
-         {100},
-         {},
-         {250},
-         {120},
-         {1}},
-        {"a damaged level under a sum that would not complete",
-         {0, 1, 2, 3},
-         {5},
-         {100},
-         {},
-         {250},
-         {105},
-         {0}},
+         {0, 1, 2, 3}, {100}, {100}, {}, {250}, {120}, {1}, 1},
+        {"a damaged level under a sum that does not complete",
+         {0, 1, 2, 3}, {5}, {100}, {}, {250}, {105}, {0}, 0},
         {"a count far past a byte stores the target",
-         {3, 1, 2, 0},
-         {0, 0, 0, 1'000'000'000'000},
-         {},
-         {},
-         {0, 0, 0, 2},
-         {0, 0, 0, 20},
-         {0, 0, 0, 1}},
-        {"two completions in one merge", {0, 1, 2, 3}, {30, 40, 3}, {}, {}, {}, {30, 30, 3}, {1, 1, 0}},
-        {"a kind shown in two rows of a damaged file is merged once", {0, 0, 1, 2}, {5}, {}, {}, {}, {5}, {}},
+         {3, 1, 2, 0}, {0, 0, 0, 1'000'000'000'000}, {}, {}, {0, 0, 0, 2}, {0, 0, 0, 20}, {0, 0, 0, 1}, 1},
+        {"two completions in one merge open one banner",
+         {0, 1, 2, 3}, {30, 40, 3}, {}, {}, {}, {30, 30, 3}, {1, 1, 0}, 1},
+        {"a kind shown in two rows of a damaged file is merged once",
+         {0, 0, 1, 2}, {5}, {}, {}, {}, {5}, {}, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Escena s;
@@ -155,6 +151,8 @@ TEST(Misiones, TheRunMergeFillsOpenKindsZeroToFiveUpToTheirTarget) {
             EXPECT_EQ(s.nivel(k), c.nivel[k]);
         }
         EXPECT_EQ(s.h.estado().misiones, c.cuentas) << "the run's counts are left as they are";
+        EXPECT_EQ(s.banners(), c.banners);
+        EXPECT_EQ(s.banner_de_mision(), c.banners > 0);
     }
 }
 
@@ -166,10 +164,14 @@ TEST(Misiones, AdvertsCountForKindSixUpToItsTarget) {
         EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), anuncio);
         EXPECT_EQ(s.cumplida(6), 0);
     }
+    EXPECT_EQ(s.banners(), 0);
     EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 4) << "the fourth completes it";
     EXPECT_EQ(s.cumplida(6), 1);
+    EXPECT_TRUE(s.banner_de_mision());
+    s.cerrar_banners();
     EXPECT_EQ(juego::contabilizar_anuncio_en_misiones(s.yo()), 4);
     EXPECT_EQ(s.progreso(6), 4);
+    EXPECT_EQ(s.banners(), 0) << "no second banner for a completed mission";
 
     // A damaged level counts as the cap, 3: the target is 6.
     s.archivo().modificar([](DatosGuardados& d) {
@@ -197,6 +199,7 @@ TEST(Misiones, DailyWheelPrizesCountForKindSevenWithoutABanner) {
         EXPECT_EQ(s.progreso(7), premio);
         EXPECT_EQ(s.cumplida(7), premio == 4 ? 1 : 0);
     }
+    EXPECT_EQ(s.banners(), 0);
     // At the target the progress stays and the flag is written again.
     s.archivo().modificar(&DatosGuardados::set_MisionCumplida, 7, 0);
     juego::contabilizar_premio_ruleta_en_misiones(s.yo());
@@ -216,8 +219,14 @@ TEST(Misiones, ASkinUnlockCompletesTheRowOfItsTab) {
     EXPECT_EQ(s.cumplida(8), 1);
     EXPECT_EQ(s.cumplida(9), 0);
     EXPECT_EQ(s.progreso(8), 0) << "no progress is stored for the skin kinds";
+    EXPECT_TRUE(s.banner_de_mision());
+    s.cerrar_banners();
+    juego::contabilizar_skin_en_misiones(s.yo(), 8);
+    EXPECT_EQ(s.banners(), 0) << "already completed";
     EXPECT_TRUE(juego::contabilizar_skin_en_misiones(s.yo(), 9));
     EXPECT_EQ(s.cumplida(9), 1);
+    EXPECT_TRUE(s.banner_de_mision());
+    s.cerrar_banners();
     EXPECT_FALSE(juego::contabilizar_skin_en_misiones(s.yo(), 5));
     EXPECT_EQ(s.cumplida(5), 0);
 
@@ -226,6 +235,7 @@ TEST(Misiones, ASkinUnlockCompletesTheRowOfItsTab) {
     s.archivo().modificar(&DatosGuardados::set_MisionCumplida, 8, 0);
     juego::contabilizar_skin_en_misiones(s.yo(), 8);
     EXPECT_EQ(s.cumplida(8), 0) << "no row holds kind 8";
+    EXPECT_EQ(s.banners(), 0);
 }
 
 TEST(Misiones, TheRotationHandsOutTheNextFreeKind) {

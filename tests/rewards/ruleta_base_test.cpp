@@ -14,6 +14,7 @@
 #include "runtime/engine.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/graphics_null.h"
+#include "runtime/particle_world.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
 #include "support/arnes.h"
@@ -51,23 +52,23 @@ class RuletaDePrueba : public RuletaBase {
     }
 };
 
-rt::Services con_graficos(rt::Graphics* graficos) {
-    rt::Services s;
-    s.graphics = graficos;
-    return s;
-}
-
 struct Escena {
+    rt::ParticleWorld particulas;  // declared before the game: it outlives it
     prueba::Arnes arnes;
     rt::InstanceId id = rt::kNoInstance;
 
     explicit Escena(bool se_rearma_sola = false, bool sonido = true, rt::Graphics* graficos = nullptr,
                     bool con_titulo = true)
-        : arnes(con_graficos(graficos)) {
+        : arnes(servicios(graficos)) {
+        particulas.set_assets(&engine().assets());
         arnes.arrancar();
         rt::RoomDef sala;
         sala.name = "rm_prueba_ruleta";
         sala.speed = 60;
+        rt::BackgroundLayer fondo;  // something behind, for the dim layer to dim
+        fondo.name = "Fondo_1";
+        fondo.sprite_name = "spr_fondo_1";
+        sala.backgrounds.push_back(fondo);
         engine().add_room(sala);
         engine().start("rm_prueba_ruleta");
         arnes.estado().sonido = sonido;
@@ -86,6 +87,15 @@ struct Escena {
         return false;
     }
     rt::AssetId sonido(const char* nombre) { return engine().assets().sound(nombre); }
+    int confeti() { return particulas.count(arnes.estado().SistemAccionExitosa); }
+
+  private:
+    rt::Services servicios(rt::Graphics* graficos) {
+        rt::Services s;
+        s.graphics = graficos;
+        s.particles = &particulas;
+        return s;
+    }
 };
 
 TEST(RuletaBase, TheWholeDegreeUnderThePointerPicksTheFirstSectorThatHoldsIt) {
@@ -204,6 +214,7 @@ TEST(RuletaBase, TwoRequestsAtFullSpeedAddTwoImpulsesAndGiveOnePrize) {
     ASSERT_TRUE(s.hasta_el_premio());
     EXPECT_FALSE(s.arnes.audio().is_playing(s.sonido("snd_ruleta"))) << "both loops stop at the stop";
     EXPECT_EQ(s.arnes.audio().times_played(s.sonido("snd_premio_ruleta")), 1);
+    EXPECT_EQ(s.confeti(), 250) << "one burst of reward confetti";
     EXPECT_FALSE(s.hasta_el_premio(300));
     EXPECT_EQ(r.premios.size(), 1u);
 }
@@ -323,6 +334,11 @@ class Grabadora : public rt::NullGraphics {
         pasos.push_back("text " + std::string(t) + " at " + std::to_string(int(x)) + "," +
                         std::to_string(int(y)));
     }
+    void draw_rectangle(double x1, double y1, double x2, double y2, bool) override {
+        pasos.push_back("rectangle " + std::to_string(int(x1)) + "," + std::to_string(int(y1)) + "-" +
+                        std::to_string(int(x2)) + "," + std::to_string(int(y2)) + " colour " +
+                        std::to_string(state.colour) + " alpha " + std::to_string(state.alpha));
+    }
     void begin_overlay() override { pasos.clear(); }
     std::vector<std::string> pasos;
 
@@ -330,7 +346,10 @@ class Grabadora : public rt::NullGraphics {
     const rt::Assets* assets_;
 };
 
+// The dim layer, the panel, the title and spins bar when the wheel has them, the wheel turned by its
+// angle, the pointer, and the reward confetti last.
 TEST(RuletaBase, ThePopupDrawsItsPanelTitleBarWheelAndPointer) {
+    const std::string kOscuro = "rectangle 0,0-1080,1920 colour 0 alpha " + std::to_string(0.5);
     struct Case {
         const char* name;
         bool con_titulo;
@@ -341,21 +360,21 @@ TEST(RuletaBase, ThePopupDrawsItsPanelTitleBarWheelAndPointer) {
         {"a wheel with a title, one spin",
          true,
          1,
-         {"spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
+         {kOscuro, "spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
           "bar 145,290-935,350 33% 8618883 on 12698049", "spr_barra_anuncios 0 at 540,320",
           "text Giros 1/3 at 540,320", "spr_ruleta 0 at 540,850 turned 332",
           "spr_flecha_ruleta 0 at 540,450"}},
         {"a wheel with a title, its bar full at three spins",
          true,
          4,
-         {"spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
+         {kOscuro, "spr_fondo_200x280 0 at 540,840", "text Prueba at 540,220",
           "bar 145,290-935,350 100% 8618883 on 12698049", "spr_barra_anuncios 0 at 540,320",
           "text Giros 4/3 at 540,320", "spr_ruleta 0 at 540,850 turned 332",
           "spr_flecha_ruleta 0 at 540,450"}},
         {"a wheel without a title counts no spins and draws no bar",
          false,
          0,
-         {"spr_fondo_200x280 0 at 540,840", "spr_ruleta 0 at 540,850 turned 332",
+         {kOscuro, "spr_fondo_200x280 0 at 540,840", "spr_ruleta 0 at 540,850 turned 332",
           "spr_flecha_ruleta 0 at 540,450"}},
     };
     for (const auto& c : cases) {
@@ -372,7 +391,10 @@ TEST(RuletaBase, ThePopupDrawsItsPanelTitleBarWheelAndPointer) {
         r.alarm[4] = 5;
         s.frames(1);
         EXPECT_EQ(r.girosRuleta, c.giros);
-        EXPECT_EQ(g.pasos, c.pasos);
+        ASSERT_EQ(g.pasos.size(), c.pasos.size() + 250);
+        EXPECT_EQ(std::vector<std::string>(g.pasos.begin(), g.pasos.begin() + c.pasos.size()), c.pasos);
+        for (size_t i = c.pasos.size(); i < g.pasos.size(); ++i)
+            ASSERT_EQ(g.pasos[i].rfind("spr_particula_accion_exitosa", 0), 0u) << g.pasos[i];
     }
 }
 
