@@ -6,6 +6,7 @@
 #include "online/pantallas_bloqueo.h"
 #include "run/control_juego.h"
 #include "run/nivel_1.h"
+#include "run/pantallas_fin_partida.h"
 
 namespace juego {
 
@@ -52,8 +53,13 @@ void registrar_salas(rt::Engine& engine) {
     engine.add_room(sala_de_nivel("rm_nivel_1", colocar_nivel_1));  // the tutorial, laid out by hand
     engine.add_room(sala_de_nivel("rm_nivel_procedural"));          // the controller lays the level out
     engine.add_room(sala("rm_menu_principal"));                     // main menu: filled by the main-menu step
-    engine.add_room(sala("rm_partida_terminada"));  // leaderboard: filled by the leaderboard step
-    engine.add_room(sala("rm_creditos"));           // credits: filled by the credits step
+    rt::RoomDef terminada = sala("rm_partida_terminada");           // after a passed level
+    terminada.place_instances = [](rt::Engine& e) {
+        e.create<ControlPartidaTerminada>(0, 0, 0);
+        e.create<BtnSiguienteNivel>(108, 330, 0);
+    };
+    engine.add_room(terminada);
+    engine.add_room(sala("rm_creditos"));  // credits: filled by the credits step
 }
 
 }  // namespace juego

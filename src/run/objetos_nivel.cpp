@@ -61,7 +61,10 @@ std::span<const rt::Kind* const> contacto_bala() {
 
 void golpear_personaje(rt::Instance& peligro, Personaje& personaje) {
     EstadoGlobal& g = global(peligro);
-    if (personaje.parpadeoActivo || g.invencibilidad) {
+    // A missile keeps flying and vertical spikes keep bobbing while the run's end stands the world
+    // still: their hit then breaks them as against a blinking player, and takes none of the lives a
+    // revive wheel gives.
+    if (personaje.parpadeoActivo || g.invencibilidad || partida_terminada(peligro)) {
         reproducir_sonido(peligro, "snd_destruir_objeto");
         romper(peligro, 10);
         return;
@@ -72,8 +75,7 @@ void golpear_personaje(rt::Instance& peligro, Personaje& personaje) {
     peligro.engine().create<ShaderGlitch>(0, 0, 0);
     if (rt::Audio* a = audio(peligro)) a->manager_pitch("CancionJuego", 0.6, 30);
     reproducir_sonido(peligro, "snd_quitar_vida");
-    // The guard keeps a hit during the revive offer, or after the goal, from ending the run again.
-    if (g.vidas <= 0 && !hay_boton_terminar_partida(peligro) && !partida_terminada(peligro)) {
+    if (g.vidas <= 0) {
         terminar_partida(peligro);
     } else if (rt::Instance* control = control_juego(peligro)) {
         control->alarm[0] = 60;

@@ -42,9 +42,13 @@ void Personaje::saltar() {
 // Jumping is on the global tap: a button tapped on top of the player gets its own tap first, and
 // one that deactivates the player there (the pause) keeps this tap from reaching it.
 void Personaje::on_global_tap(const rt::Gesture&) {
-    if (controles_bloqueados() || saltos >= 2) return;
+    if (controles_bloqueados() || saltos >= 2 || cuadro_sin_salto_ == engine().frame()) return;
     saltos += 1;
     saltar();
+}
+
+void Personaje::ignorar_toque_actual() {
+    cuadro_sin_salto_ = engine().frame();
 }
 
 void Personaje::on_global_drag_start(const rt::Gesture& g) {

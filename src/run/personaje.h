@@ -2,6 +2,8 @@
 // right fires, a fast swipe down drops through the platform underfoot.
 #pragma once
 
+#include <cstdint>
+
 #include "run/efectos.h"
 #include "run/objetos_nivel.h"
 #include "runtime/instance.h"
@@ -43,6 +45,9 @@ class Personaje : public rt::Instance {
     void on_end_step() override;
     void on_draw() override;
 
+    // The tap of this frame was a control's that resumed the run (the revive): it is no jump.
+    void ignorar_toque_actual();
+
     // The solid under the feet, if any (see the .cpp for which one when several overlap).
     Piso* piso_bajo_los_pies() const;
     bool sobre_plataforma() const;
@@ -50,6 +55,7 @@ class Personaje : public rt::Instance {
   private:
     bool controles_bloqueados() const;
     void saltar();
+    std::uint64_t cuadro_sin_salto_ = 0;  // the frame whose tap ignorar_toque_actual() took
 };
 
 class Bala : public rt::Instance {

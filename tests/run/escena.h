@@ -83,9 +83,10 @@ class Colocador : public rt::Instance {
 class Escena {
   public:
     // The player stands with its feet at (40, 320) on the ground; `colocar` places the layout.
+    // Without `anuncios` the game's own simulated advert service serves.
     explicit Escena(std::function<void(rt::Instance&)> colocar = {}, int nivel = 5,
-                    rt::Graphics* graficos = nullptr)
-        : arnes_(servicios(graficos)) {
+                    rt::Graphics* graficos = nullptr, rt::Adverts* anuncios = nullptr)
+        : arnes_(servicios(graficos, anuncios)) {
         arnes_.arrancar();
         juego::EstadoGlobal& g = estado();
         g.sonido = true;
@@ -99,10 +100,11 @@ class Escena {
         sala.name = "rm_prueba_nivel";
         sala.width = 2000;
         sala.height = 384;
-        for (const char* fondo : {"spr_fondo_1", "spr_fondo_2", "spr_fondo_3"}) {
+        // The layers are named as the level rooms name them.
+        for (int i = 1; i <= 3; ++i) {
             rt::BackgroundLayer capa;
-            capa.name = fondo;
-            capa.sprite_name = fondo;
+            capa.name = "Fondo_" + std::to_string(i);
+            capa.sprite_name = "spr_fondo_" + std::to_string(i);
             sala.backgrounds.push_back(capa);
         }
         sala.place_instances = [colocar](rt::Engine& e) {
@@ -127,9 +129,10 @@ class Escena {
     int veces(const char* sonido) { return audio_.times_played(engine().assets().sound(sonido)); }
 
   private:
-    rt::Services servicios(rt::Graphics* graficos) {
+    rt::Services servicios(rt::Graphics* graficos, rt::Adverts* anuncios) {
         rt::Services s;
         s.graphics = graficos ? graficos : &graficos_;
+        s.adverts = anuncios;
         s.audio = &audio_;
         s.clock = &reloj_;
         return s;

@@ -6,9 +6,11 @@
 #include <set>
 
 #include "frontend/efectos_shader.h"
+#include "online/registros.h"
 #include "run/efectos.h"
 #include "run/escena.h"
 #include "run/fin_partida.h"
+#include "run/pantallas_fin_partida.h"
 #include "run/spawners.h"
 
 using namespace juego;
@@ -154,22 +156,26 @@ TEST(ObjetosNivel, LaUltimaVidaTerminaLaPartidaUnaSolaVez) {
     e.frames(1);
     EXPECT_EQ(e.estado().vidas, 0);
     EXPECT_TRUE(e.estado().partidaTerminada);
-    auto terminadas = [&] {
+    auto perdidas = [&] {
         int n = 0;
-        for (auto& l : e.engine().log().lines()) n += l == "terminar_partida";
+        for (RegistrarNivelEnBd* r : e.engine().all<RegistrarNivelEnBd>()) n += r->_Resultado == 0;
         return n;
     };
-    EXPECT_EQ(terminadas(), 1);
+    EXPECT_EQ(perdidas(), 1);
+    EXPECT_EQ(e.engine().count<BtnTerminarPartida>(), 1);
 
-    // A missile still closing in after the world stopped hits during the revive offer: the life
-    // stays at 0, the blink and glitch come, but the run does not end a second time.
+    // A missile still closing in after the world stopped: no blink, no glitch, no second end.
     e.personaje().parpadeoActivo = false;
     e.personaje().alarm[0] = -1;
+    const int glitches = e.engine().count<ShaderGlitch>();
     crear_misil(e.colocador(), 36, 300);
     e.frames(1);
     EXPECT_EQ(e.estado().vidas, 0);
-    EXPECT_TRUE(e.personaje().parpadeoActivo);
-    EXPECT_EQ(terminadas(), 1);
+    EXPECT_FALSE(e.personaje().parpadeoActivo);
+    EXPECT_EQ(e.engine().count<ShaderGlitch>(), glitches);
+    EXPECT_FALSE(e.engine().exists<Misil>());
+    EXPECT_EQ(perdidas(), 1);
+    EXPECT_EQ(e.engine().count<BtnTerminarPartida>(), 1);
 }
 
 TEST(ObjetosNivel, LaMetaTerminaElNivelUnaVezYEsperaMientrasLaPartidaEstaTerminada) {
@@ -178,7 +184,7 @@ TEST(ObjetosNivel, LaMetaTerminaElNivelUnaVezYEsperaMientrasLaPartidaEstaTermina
         e.frames(1);
         EXPECT_TRUE(e.estado().partidaTerminada);
         EXPECT_FALSE(e.engine().exists<Meta>());
-        EXPECT_TRUE(e.engine().log().contains("superar_partida"));
+        EXPECT_EQ(e.engine().count<BtnSuperarPartidaContinuar>(), 1);
     }
     {
         // Touched in the frame the last life went: no second end, and the goal stays for a revive.
@@ -186,13 +192,14 @@ TEST(ObjetosNivel, LaMetaTerminaElNivelUnaVezYEsperaMientrasLaPartidaEstaTermina
         e.estado().partidaTerminada = true;
         e.frames(2);
         EXPECT_TRUE(e.engine().exists<Meta>());
-        EXPECT_FALSE(e.engine().log().contains("superar_partida"));
+        EXPECT_FALSE(e.engine().exists<BtnSuperarPartidaContinuar>());
         quitar_marca_partida_terminada(e.colocador());
         e.frames(1);
         EXPECT_FALSE(e.engine().exists<Meta>());
-        EXPECT_TRUE(e.engine().log().contains("superar_partida"));
+        EXPECT_EQ(e.engine().count<BtnSuperarPartidaContinuar>(), 1);
         terminar_partida(e.colocador());
-        EXPECT_FALSE(e.engine().log().contains("terminar_partida"));
+        EXPECT_FALSE(e.engine().exists<BtnTerminarPartida>());
+        for (RegistrarNivelEnBd* r : e.engine().all<RegistrarNivelEnBd>()) EXPECT_EQ(r->_Resultado, 1);
     }
 }
 
@@ -376,11 +383,15 @@ TEST(ObjetosNivel, UnGolpeQueNoEsElUltimoProgramaElRetornoDelTono) {
         int vidas;
         bool terminada;
         int alarma;
+        double tono;  // the song's pitch once its 30-frame change has run
+        int vidas_despues;
     };
     const Caso casos[] = {
-        {"quedan vidas", 3, false, 60},
-        {"la ultima vida termina la partida", 1, false, -1},
-        {"golpe con la partida ya terminada", 0, true, 60},
+        {"quedan vidas", 3, false, 60, 0.6, 2},
+        {"la ultima vida termina la partida", 1, false, -1, 0.2, 0},
+        // A missile still flying while the run's end stands the world still, against the lives a
+        // revive wheel gave: it breaks as against a blinking player.
+        {"golpe con la partida ya terminada", 2, true, -1, 1, 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -391,7 +402,10 @@ TEST(ObjetosNivel, UnGolpeQueNoEsElUltimoProgramaElRetornoDelTono) {
         e.frames(1);
         EXPECT_EQ(control.alarm[0], c.alarma);
         EXPECT_EQ(e.estado().partidaTerminada, c.terminada || c.vidas == 1);
-        e.frames(29);  // the song drops to pitch 0.6 over 30 frames
-        EXPECT_NEAR(e.audio().manager_current_pitch("CancionJuego"), 0.6, 1e-9);
+        EXPECT_EQ(e.estado().vidas, c.vidas_despues);
+        EXPECT_FALSE(e.engine().exists<Misil>());
+        EXPECT_EQ(e.personaje().parpadeoActivo, !c.terminada);
+        e.frames(29);
+        EXPECT_NEAR(e.audio().manager_current_pitch("CancionJuego"), c.tono, 1e-9);
     }
 }
