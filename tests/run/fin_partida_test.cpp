@@ -11,103 +11,15 @@
 #include <vector>
 
 #include "core/datos_guardados.h"
-#include "core/mensajes.h"
-#include "core/total_dinero.h"
-#include "online/registros.h"
-#include "rewards/ruleta_revivir.h"
-#include "run/escena.h"
-#include "run/menu_pausa.h"
-#include "run/multiplicar_moneda.h"
-#include "run/pantallas_fin_partida.h"
-#include "run/spawners.h"
-#include "runtime/adverts.h"
+#include "run/escena_fin.h"
 
 namespace {
 
 using namespace juego;
-using Resultado = rt::FakeAdverts::ShowOutcome;
+using Fin = prueba::EscenaFin;
+using prueba::kOferta;
+using prueba::Objeto;
 
-struct Objeto {
-    std::string tipo;
-    double x, y;
-    int depth;
-    bool operator==(const Objeto&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Objeto& o) {
-    return os << o.tipo << " (" << o.x << ", " << o.y << ") " << o.depth;
-}
-
-// A level scene with a pause button and an advert service the test drives.
-class Fin {
-  public:
-    explicit Fin(std::function<void(rt::Instance&)> colocar = {})
-        : e(std::move(colocar), 5, nullptr, &anuncios) {
-        pausa = e.engine().create<BtnPausa>(198, 18, 0).id();
-        e.estado().sonido = false;
-    }
-
-    rt::FakeAdverts anuncios;  // declared before the scene: it outlives the game
-    prueba::Escena e;
-    rt::InstanceId pausa = rt::kNoInstance;
-
-    rt::Engine& engine() { return e.engine(); }
-    EstadoGlobal& g() { return e.estado(); }
-
-    void cargar_video() {
-        anuncios.load_rewarded();
-        e.frames(2);
-        ASSERT_TRUE(anuncios.rewarded_loaded());
-    }
-    // Empties the slot through a show nobody in the game asked for.
-    void vaciar_video() {
-        anuncios.show_rewarded();
-        anuncios.close(false);
-        e.frames(2);
-        ASSERT_FALSE(anuncios.rewarded_loaded());
-    }
-    // A spike takes the last life, the blink off as after its end.
-    void perder_la_ultima_vida() {
-        g().vidas = 1;
-        e.personaje().parpadeoActivo = false;
-        e.personaje().alarm[0] = -1;
-        crear_picos(e.colocador(), 34, 300);
-        e.frames(1);
-    }
-    // A tap at a view position.
-    void tocar(double x, double y) { e.arnes().tap(x * 5, y * 5); }
-    // One advert watched through the spin button, its spin run to the prize and the prize box closed.
-    void girar_con_un_anuncio() {
-        anuncios.script_show(Resultado::Completed, 1);
-        tocar(67, 280);
-        for (int i = 0; i < 600 && !engine().exists<MensajeGeneral>(); ++i) e.frames(1);
-        ASSERT_TRUE(engine().exists<MensajeGeneral>());
-        tocar(108, 210);
-        e.frames(2);
-    }
-
-    // The run-end objects in creation order.
-    std::vector<Objeto> objetos() {
-        std::vector<Objeto> v;
-        for (rt::Instance* i : engine().all<rt::Instance>())
-            if (i->is<RuletaRevivir>() || i->is<BtnGirarRuletaRevivirAnuncio>() ||
-                i->is<BtnOmitirRuletaContinuarJugando>() || i->is<TotalDinero>() ||
-                i->is<PantallaFinPartida>() || i->is<MultiplicadorMoneda>())
-                v.push_back({i->kind().name(), i->x, i->y, i->depth()});
-        return v;
-    }
-    // The lost results posted, by level.
-    std::vector<std::int64_t> niveles_perdidos() {
-        std::vector<std::int64_t> v;
-        for (RegistrarNivelEnBd* r : engine().all<RegistrarNivelEnBd>())
-            if (r->_Resultado == 0) v.push_back(r->_ID);
-        return v;
-    }
-};
-
-const std::vector<Objeto> kOferta = {{"RuletaRevivir", 108, 170, -2},
-                                     {"BtnGirarRuletaRevivirAnuncio", 67, 280, -3},
-                                     {"BtnOmitirRuletaContinuarJugando", 150, 280, -4}};
 const std::vector<Objeto> kFinConMultiplicador = {{"TotalDinero", 130, 24, -3},
                                                   {"BtnTerminarPartida", 108, 290, -2},
                                                   {"BtnMultiplicarMonedaPerder", 108, 240, -3}};
