@@ -1,0 +1,128 @@
+// The two run-end scripts of tools/scripts played from boot, as the headless runner plays them with
+// --seed 7 and --start-level: a bonus level that passes itself and the next-level button into the
+// level after it, and a level left alone to the revive offer, "Omitir" and the game-over screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/datos_guardados.h"
+#include "online/registros.h"
+#include "rewards/ruleta_revivir.h"
+#include "run/control_juego.h"
+#include "run/multiplicar_moneda.h"
+#include "run/pantallas_fin_partida.h"
+#include "runtime/graphics_measure.h"
+#include "runtime/particle_world.h"
+#include "runtime/script.h"
+#include "support/arnes.h"
+
+namespace {
+
+using namespace juego;
+
+// The runner's services as a headless run has them without a GL context: text measured like the
+// real renderer, the particle world, and the seed of the script's comment.
+class Corrida {
+  public:
+    explicit Corrida(std::int64_t nivel) : arnes_(servicios(), configuracion()) {
+        particulas_.set_assets(&arnes_.engine().assets());
+        graficos_.attach(&arnes_.engine().assets(), prueba::carpeta_recursos());
+        arnes_.arrancar();
+        comenzar_partida(arnes_.juego(), nivel);
+    }
+
+    // Plays the script to the given frame, noting each room entered and the frame the first
+    // instance of a watched kind appeared.
+    template <class... Vigilados>
+    void jugar(const char* guion, std::uint64_t hasta) {
+        rt::InputScript s;
+        const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts" / guion;
+        ASSERT_EQ(s.load_file(ruta.string()), std::nullopt);
+        for (std::uint64_t f = 1; f <= hasta; ++f) {
+            s.feed(f, engine().input(), [](const std::string&) { return false; });
+            arnes_.frames(1);
+            if (salas.empty() || salas.back() != engine().room_name()) salas.push_back(engine().room_name());
+            ((vigilar<Vigilados>(f)), ...);
+        }
+        EXPECT_TRUE(s.finished());
+    }
+
+    rt::Engine& engine() { return arnes_.engine(); }
+    EstadoGlobal& g() { return arnes_.estado(); }
+    ArchivoDatosGuardados archivo() { return {arnes_.juego().almacen(), engine().log()}; }
+
+    std::vector<std::string> salas;
+    std::vector<std::pair<std::string, std::uint64_t>> apariciones;
+
+  private:
+    template <class T>
+    void vigilar(std::uint64_t f) {
+        const std::string nombre(T::static_kind().name());
+        for (const auto& [n, _] : apariciones)
+            if (n == nombre) return;
+        if (engine().exists<T>()) apariciones.push_back({nombre, f});
+    }
+    rt::Services servicios() {
+        rt::Services s;
+        s.particles = &particulas_;
+        s.graphics = &graficos_;
+        return s;
+    }
+    static Configuracion configuracion() {
+        Configuracion c;
+        c.semilla = 7;
+        return c;
+    }
+    rt::ParticleWorld particulas_;  // declared before the game: both outlive it
+    rt::MeasuringGraphics graficos_;
+    prueba::Arnes arnes_;
+};
+
+TEST(GuionesFinPartida, ABonusLevelPassesItselfAndTheNextLevelButtonStartsTheNext) {
+    if (prueba::carpeta_recursos().empty()) GTEST_SKIP() << "needs the generated assets";
+    Corrida c(10);
+    c.jugar<BtnSuperarPartidaContinuar, BtnAnuncioMultiplicarMoneda, BtnSiguienteNivel, RuletaRevivir>(
+        "siguiente_nivel.txt", 3300);
+    EXPECT_EQ(c.salas, (std::vector<std::string>{"rm_arranque", "rm_nivel_procedural", "rm_partida_terminada",
+                                                 "rm_nivel_procedural"}));
+    ASSERT_GE(c.apariciones.size(), 3u);
+    EXPECT_EQ(c.apariciones[0].first, "BtnSuperarPartidaContinuar");
+    EXPECT_LT(c.apariciones[0].second, 3100u) << "the screen stands before the script's tap";
+    EXPECT_EQ(c.apariciones[1].first, "BtnAnuncioMultiplicarMoneda");
+    EXPECT_EQ(c.apariciones[2].first, "BtnSiguienteNivel");
+    for (const auto& [n, _] : c.apariciones)
+        EXPECT_NE(n, "RuletaRevivir") << "an invincible run loses no life";
+    EXPECT_EQ(c.g().nivelActual, 11);
+    EXPECT_TRUE(c.engine().exists<ControlJuego>()) << "level 11 runs";
+    EXPECT_GT(c.g().velocidad, 0);
+    EXPECT_EQ(c.archivo().leer(&DatosGuardados::NivelActual), 11);
+    EXPECT_EQ(c.archivo().leer(&DatosGuardados::Nivel, 11), 1);
+    EXPECT_EQ(c.archivo().leer(&DatosGuardados::Tutorial), 1);
+    EXPECT_EQ(c.archivo().leer(&DatosGuardados::GenerarNivel), 1) << "level 11's chunks, drawn anew";
+}
+
+TEST(GuionesFinPartida, ALevelLeftAloneReachesTheOfferAndOmitirEndsTheRun) {
+    if (prueba::carpeta_recursos().empty()) GTEST_SKIP() << "needs the generated assets";
+    Corrida c(3);
+    c.jugar<RuletaRevivir, BtnTerminarPartida, BtnMultiplicarMonedaPerder>("revivir_omitir.txt", 800);
+    EXPECT_EQ(c.salas, (std::vector<std::string>{"rm_arranque", "rm_nivel_procedural"}));
+    ASSERT_EQ(c.apariciones.size(), 3u);
+    EXPECT_EQ(c.apariciones[0].first, "RuletaRevivir");
+    EXPECT_LT(c.apariciones[0].second, 700u) << "the offer stands before the script's tap";
+    // The tap lands with its release, one frame after the press.
+    EXPECT_EQ(c.apariciones[1], (std::pair<std::string, std::uint64_t>{"BtnTerminarPartida", 701}));
+    EXPECT_EQ(c.apariciones[2], (std::pair<std::string, std::uint64_t>{"BtnMultiplicarMonedaPerder", 701}));
+    EXPECT_FALSE(c.engine().exists<RuletaRevivir>());
+    EXPECT_EQ(c.g().vidas, 0);
+    EXPECT_EQ(c.g().TotalMonedas, static_cast<std::uint64_t>(c.g().puntajePartida)) << "the run, banked once";
+    EXPECT_EQ(c.archivo().leer(&DatosGuardados::TotalDeMonedas), c.g().TotalMonedas);
+    std::vector<std::pair<std::int64_t, int>> posts;
+    for (const RegistrarNivelEnBd* r : c.engine().all<RegistrarNivelEnBd>())
+        posts.push_back({r->_ID, r->_Resultado});
+    EXPECT_EQ(posts, (std::vector<std::pair<std::int64_t, int>>{{3, 0}}))
+        << "one lost result, still unanswered";
+}
+
+}  // namespace
