@@ -11,6 +11,7 @@
 #include "core/datos_guardados.h"
 #include "run/escena_fin.h"
 #include "runtime/graphics_recording.h"
+#include "runtime/system_services.h"
 
 namespace {
 
@@ -120,6 +121,15 @@ TEST(BtnGirarRuletaRevivirAnuncio, OnlyItsOwnShowsRewardIsPaidAndOnlyOnce) {
     rt::Engine& e = f.engine();
     RuletaRevivir& r = *e.first<RuletaRevivir>();
     auto& boton = *e.first<BtnGirarRuletaRevivirAnuncio>();
+
+    // No video loaded: the toast and a load, nothing else.
+    f.vaciar_video();
+    f.tocar(67, 280);
+    EXPECT_EQ(e.services().system->toasts().back(),
+              "No se ha cargado el anuncio, vuelve a intentarlo por favor.");
+    EXPECT_FALSE(r.ruleta_girando);
+    f.e.frames(2);
+    ASSERT_TRUE(f.anuncios.rewarded_loaded());
 
     // A reward for a show another screen asked for, or for no show at all.
     e.post_async(evento_de_anuncio(rt::advert_event::kRewardEarned, 999));

@@ -68,6 +68,8 @@ TEST(MultiplicadorMoneda, EachBandPaysItsExtraAndTheScreenCountsToTheTotalOffere
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "m " << c.m << " at " << c.x << (c.derrota ? " lost" : " passed"));
         ConMultiplicador s(c.m, c.derrota);
+        ArchivoDatosGuardados archivo(s.f.e.arnes().juego().almacen(), s.engine().log());
+        archivo.modificar([](DatosGuardados& d) { d.set_MisionActual(3, 6); });
         const std::uint64_t antes = s.monedas_guardadas();
         s.tocar_en(c.x);
         EXPECT_EQ(s.monedas_guardadas() - antes, static_cast<std::uint64_t>(c.extra));
@@ -77,6 +79,8 @@ TEST(MultiplicadorMoneda, EachBandPaysItsExtraAndTheScreenCountsToTheTotalOffere
         EXPECT_EQ(s.pantalla->monedaObetivo, c.total);
         EXPECT_EQ(s.pantalla->textoBoton, "Continuar");
         EXPECT_EQ(s.f.registros("Anuncios"), std::vector<std::int64_t>{c.derrota ? 10 : 6});
+        EXPECT_EQ(archivo.leer(&DatosGuardados::ProgresoDeMision, 6), 1)
+            << "counted, also with nothing to pay";
         s.f.e.frames(120);
         EXPECT_EQ(s.pantalla->monedasMostrar, c.total);
         EXPECT_EQ(s.multiplicador->monedaMostrar, c.total) << "the total offered is the total paid";
