@@ -1,4 +1,5 @@
 // Every room of the game, registered with the engine in one place.
+#include "core/control_anuncios.h"
 #include "core/intro.h"
 #include "core/juego.h"
 #include "core/primera_partida.h"
@@ -23,9 +24,11 @@ rt::RoomDef sala(const char* nombre) {
 void registrar_salas(rt::Engine& engine) {
     rt::RoomDef arranque = sala("rm_arranque");
     // The login follows the boot, which makes the save file and sets the server settings it sends.
+    // The advert control is there before the service reports its start, and stays for the game.
     arranque.place_instances = [](rt::Engine& e) {
         e.create<Intro>(0, 0, 0);
         e.create<InicioDeSesion>(0, 0, 0);
+        e.create<ControlAnuncios>(0, 0, 0);
     };
     engine.add_room(arranque);
 
