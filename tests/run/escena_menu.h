@@ -50,6 +50,10 @@ class EscenaMenu {
         sala.name = "rm_prueba_menu";
         sala.width = 216;
         sala.height = 384;
+        rt::BackgroundLayer fondo;
+        fondo.name = "Fondo_1";
+        fondo.sprite_name = "spr_fondo_1";
+        sala.backgrounds.push_back(fondo);
         sala.place_instances = [](rt::Engine& e) { e.create<Llamador>(0, 0, 0); };
         engine().add_room(sala);
         engine().start("rm_prueba_menu");
