@@ -9,6 +9,7 @@
 #include "core/interfaz.h"
 #include "core/juego.h"
 #include "online/registros.h"
+#include "rewards/misiones.h"
 #include "run/control_juego.h"
 #include "run/menu_prepartida.h"
 #include "runtime/adverts.h"
@@ -137,6 +138,7 @@ void BtnBoosterAzarAnuncio::recompensa() {
     e.create<BtnComenzarPartidaBoosterExtra>(v.x + 108, v.y + 210, -5).nivel = nivel;
     e.for_each<BtnComenzarPartida>([&](rt::Instance& b) { b.x = v.x + 108; });
     registrar_en_bd(*this, "Anuncios", kCodigoAnuncio);
+    contabilizar_anuncio_en_misiones(*this);
     if (rt::Adverts* anuncios = e.services().adverts) anuncios->load_rewarded();
     // Later events of this advert, its dismissal among them, no longer reach it.
     destroy();

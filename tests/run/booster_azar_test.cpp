@@ -60,6 +60,7 @@ TEST(BoosterAlAzar, TheRewardOpensTheBoosterExtraDialog) {
     EscenaMenu m;
     rt::Engine& e = m.engine();
     m.boosters({3, 3, 3, 3}, {0, 1, 1, 1});  // only booster 1 can be granted
+    m.archivo().modificar(&DatosGuardados::set_MisionActual, 2, std::uint8_t(6));  // watch adverts
     m.abrir(9);
     EXPECT_EQ(m.veces("snd_boton_seleccion"), 0);
     const size_t llamadas = m.anuncios().calls().size();
@@ -82,6 +83,7 @@ TEST(BoosterAlAzar, TheRewardOpensTheBoosterExtraDialog) {
     int anuncios_7 = 0;
     for (const auto& r : m.registros()) anuncios_7 += r.find("&ID=7&Tabla=Anuncios&") != std::string::npos;
     EXPECT_EQ(anuncios_7, 1);
+    EXPECT_EQ(m.archivo().leer(&DatosGuardados::ProgresoDeMision, 6), 1) << "counted for the missions";
     const prueba::GrabadoraGui::Texto* titulo = m.graficos().texto("Booster extra");
     ASSERT_NE(titulo, nullptr);
     EXPECT_DOUBLE_EQ(titulo->y, 1050 - 210);
@@ -191,6 +193,7 @@ TEST(BoosterAlAzar, OnlyItsOwnRewardPaysAndOnlyOnce) {
     // A reward repeated after the grant finds the button gone.
     EscenaMenu m;
     m.boosters({3, 3, 3, 3}, {0, 1, 1, 1});
+    m.archivo().modificar(&DatosGuardados::set_MisionActual, 0, std::uint8_t(6));
     m.abrir();
     m.anuncios().script_show(Outcome::Completed, 2);
     m.tap(prueba::kGuiAzar);
@@ -204,6 +207,7 @@ TEST(BoosterAlAzar, OnlyItsOwnRewardPaysAndOnlyOnce) {
     m.frames(3);
     EXPECT_EQ(m.estado().boostersActivados[0], 1);
     EXPECT_EQ(m.engine().count<BtnComenzarPartidaBoosterExtra>(), 1);
+    EXPECT_EQ(m.archivo().leer(&DatosGuardados::ProgresoDeMision, 6), 1);
 }
 
 TEST(BoosterAlAzar, ItTakesNoTapUnderTheBuyDialog) {
