@@ -2,7 +2,6 @@
 #include "run/booster_azar.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/estado_global.h"
@@ -12,10 +11,8 @@
 #include "rewards/misiones.h"
 #include "run/control_juego.h"
 #include "run/menu_prepartida.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/random.h"
-#include "runtime/system_services.h"
 
 namespace juego {
 
@@ -104,29 +101,22 @@ void BtnBoosterAzarAnuncio::on_draw_overlay() {
 
 void BtnBoosterAzarAnuncio::on_tap(const rt::Gesture&) {
     if (dialogo_de_boosters_abierto(*this)) return;
-    rt::Engine& e = engine();
-    rt::Adverts* anuncios = e.services().adverts;
-    if (anuncios && anuncios->rewarded_loaded()) {
-        anuncio = anuncios->show_rewarded();
-        return;
-    }
-    if (rt::SystemServices* sistema = e.services().system)
-        sistema->toast("No se ha cargado el anuncio, vuelve a intentarlo por favor.");
-    if (anuncios) anuncios->load_rewarded();
+    // The button stays for another try.
+    if (!anuncio.mostrar(*this)) avisar_anuncio_no_cargado(*this);
 }
 
 void BtnBoosterAzarAnuncio::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
-    rt::Engine& en = engine();
-    en.log().write("BtnBoosterAzarAnuncio: " + describir(e));
-    namespace ev = rt::advert_event;
-    const std::string_view tipo = e.str("type");
-    rt::Adverts* anuncios = en.services().adverts;
-    if (tipo == ev::kRewardedShowFailed || tipo == ev::kRewardedDismissed) {
-        if (anuncios) anuncios->load_rewarded();
-    } else if (tipo == ev::kRewardEarned) {
-        // Only the reward of the show this button asked for; another screen's is not ours.
-        if (anuncio && e.has("request") && std::int64_t(e.num("request")) == *anuncio) recompensa();
+    engine().log().write("BtnBoosterAzarAnuncio: " + describir(e));
+    switch (anuncio.leer(e)) {
+        case RespuestaAnuncio::Recompensa:
+            recompensa();
+            break;
+        case RespuestaAnuncio::SinRecompensa:
+            cargar_anuncio_recompensado(*this);
+            break;
+        case RespuestaAnuncio::Ninguna:
+            break;
     }
 }
 
@@ -139,7 +129,7 @@ void BtnBoosterAzarAnuncio::recompensa() {
     e.for_each<BtnComenzarPartida>([&](rt::Instance& b) { b.x = v.x + 108; });
     registrar_en_bd(*this, "Anuncios", kCodigoAnuncio);
     contabilizar_anuncio_en_misiones(*this);
-    if (rt::Adverts* anuncios = e.services().adverts) anuncios->load_rewarded();
+    cargar_anuncio_recompensado(*this);
     // Later events of this advert, its dismissal among them, no longer reach it.
     destroy();
 }

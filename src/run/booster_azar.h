@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "core/anuncio_recompensado.h"
 #include "runtime/instance.h"
 
 namespace rt {
@@ -20,9 +20,8 @@ class BtnBoosterAzarAnuncio : public rt::Instance {
     RT_KIND(BtnBoosterAzarAnuncio, rt::Instance)
   public:
     std::int64_t nivel = 1;
-    int animacion = 0;  // frame of the shine
-    // The request of the show it asked for; only that show's reward is paid.
-    std::optional<std::int64_t> anuncio;
+    int animacion = 0;            // frame of the shine
+    AnuncioRecompensado anuncio;  // its own show: only that show's reward is paid
 
     const char* default_sprite() const override { return "spr_btn_booster_azar_anuncio"; }
     void on_create() override;

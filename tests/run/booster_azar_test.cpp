@@ -159,11 +159,10 @@ TEST(BoosterAlAzar, OnlyItsOwnRewardPaysAndOnlyOnce) {
              m.anuncios().close(true);
              m.frames(3);
          },
-         {"show_rewarded", "load_rewarded"}},
+         {"show_rewarded"}},
         {"not loaded: a toast and a load",
          [](EscenaMenu& m) {
-             // Another screen's advert empties the slot, and the reload after it fails.
-             m.anuncios().script_load(rt::AdvertFormat::Rewarded, false, 50);
+             // Another screen's advert empties the slot.
              m.anuncios().show_rewarded();
              m.anuncios().close(false);
              m.frames(2);
@@ -174,7 +173,7 @@ TEST(BoosterAlAzar, OnlyItsOwnRewardPaysAndOnlyOnce) {
                  m.sistema().toasts(),
                  std::vector<std::string>{"No se ha cargado el anuncio, vuelve a intentarlo por favor."});
          },
-         {"show_rewarded", "load_rewarded", "load_rewarded"}},
+         {"show_rewarded", "load_rewarded"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +196,9 @@ TEST(BoosterAlAzar, OnlyItsOwnRewardPaysAndOnlyOnce) {
     m.abrir();
     m.anuncios().script_show(Outcome::Completed, 2);
     m.tap(prueba::kGuiAzar);
-    const std::int64_t pedido = *m.engine().first<BtnBoosterAzarAnuncio>()->anuncio;
+    const std::string mostrar = m.anuncios().calls().back();
+    ASSERT_EQ(mostrar.rfind("show_rewarded ", 0), 0u);
+    const std::int64_t pedido = std::stoll(mostrar.substr(mostrar.rfind(' ') + 1));
     m.frames(5);
     ASSERT_EQ(m.estado().boostersActivados[0], 1);
     rt::AsyncEvent otra;
