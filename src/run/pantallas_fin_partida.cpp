@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "core/interfaz.h"
-#include "core/intro.h"
 #include "core/juego.h"
 #include "core/monedas.h"
 #include "core/sonido.h"
 #include "core/transiciones.h"
 #include "rewards/misiones.h"
 #include "run/control_juego.h"
+#include "run/menu_prepartida.h"
 #include "run/multiplicar_moneda.h"
 #include "runtime/audio.h"
 #include "runtime/engine.h"
@@ -148,11 +148,8 @@ void BtnSiguienteNivel::on_step() {
 void BtnSiguienteNivel::on_tap(const rt::Gesture&) {
     if (!no_hay_objetos(*this)) return;
     reproducir_sonido(*this, "snd_boton_seleccion");
-    EstadoGlobal& g = global(*this);
-    // The level starts with no booster chosen and none granted free.
-    iniciar_booster_en_0(*this);
-    g.boosterExtra = -1;
-    comenzar_partida(*this, g.nivelActual);
+    // The boosters for the level just unlocked are chosen in the pre-run menu.
+    crear_menu_prepartida(*this, global(*this).nivelActual);
 }
 
 void BtnSiguienteNivel::on_draw_overlay() {

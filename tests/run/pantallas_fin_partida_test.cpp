@@ -13,6 +13,7 @@
 #include "core/transiciones.h"
 #include "run/control_juego.h"
 #include "run/escena_fin.h"
+#include "run/menu_prepartida.h"
 #include "runtime/graphics_recording.h"
 
 namespace {
@@ -157,7 +158,7 @@ class SalaTerminada {
     }
 };
 
-TEST(ControlPartidaTerminada, MergesTheRunOnceAndTheNextLevelButtonStartsTheUnlockedLevel) {
+TEST(ControlPartidaTerminada, MergesTheRunOnceAndTheNextLevelButtonOpensTheMenuOfTheUnlockedLevel) {
     SalaTerminada s;
     rt::Engine& e = s.engine();
     const BtnSiguienteNivel* boton = e.first<BtnSiguienteNivel>();
@@ -168,7 +169,7 @@ TEST(ControlPartidaTerminada, MergesTheRunOnceAndTheNextLevelButtonStartsTheUnlo
     s.arnes.frames(30);
     EXPECT_EQ(s.archivo().leer(&DatosGuardados::ProgresoDeMision, 0), 6u) << "merged once";
 
-    // A booster chosen before, with its stock: the next level starts with none chosen or granted.
+    // A booster chosen before, with its stock: the menu opens with none chosen or granted.
     s.archivo().modificar(&DatosGuardados::set_CantidadDeBoosterDisponible, 1, 3);
     s.arnes.estado().boostersActivados[0] = 1;
     s.arnes.estado().boosterExtra = 0;
@@ -185,9 +186,21 @@ TEST(ControlPartidaTerminada, MergesTheRunOnceAndTheNextLevelButtonStartsTheUnlo
     s.arnes.frames(1);
 
     s.arnes.tap(540, 1650);
-    EXPECT_TRUE(e.exists<Transicion>());
+    ASSERT_TRUE(e.exists<FondoMenuPrepartida>());
+    EXPECT_EQ(e.first<FondoMenuPrepartida>()->nivel, 11);
+    EXPECT_FALSE(e.exists<Transicion>());
     EXPECT_EQ(s.arnes.estado().boosterExtra, -1);
     for (int b : s.arnes.estado().boostersActivados) EXPECT_EQ(b, 0);
+    // While the menu is open the back key leads nowhere.
+    e.input().back_key();
+    s.arnes.frames(2);
+    EXPECT_FALSE(e.exists<Transicion>());
+    EXPECT_TRUE(e.exists<FondoMenuPrepartida>());
+
+    const BtnComenzarPartida* comenzar = e.first<BtnComenzarPartida>();
+    ASSERT_NE(comenzar, nullptr);
+    s.arnes.tap(comenzar->x * 5, comenzar->y * 5);
+    EXPECT_TRUE(e.exists<Transicion>());
     s.esperar_transicion();
     EXPECT_EQ(e.room_name(), "rm_nivel_procedural");
     EXPECT_EQ(s.arnes.estado().nivelActual, 11);
