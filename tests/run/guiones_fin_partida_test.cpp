@@ -1,16 +1,21 @@
-// The two run-end scripts of tools/scripts played from boot, as the headless runner plays them with
+// The run-end scripts of tools/scripts played from boot, as the headless runner plays them with
 // --seed 7 and --start-level: a bonus level that passes itself and the next-level button into the
-// level after it, and a level left alone to the revive offer, "Omitir" and the game-over screen.
+// level after it, the same with a booster bought in the pre-run menu, and a level left alone to the
+// revive offer, "Omitir" and the game-over screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/datos_guardados.h"
+#include "core/mensajes.h"
 #include "online/registros.h"
 #include "rewards/ruleta_revivir.h"
+#include "run/compra_boosters.h"
 #include "run/control_juego.h"
+#include "run/menu_prepartida.h"
 #include "run/multiplicar_moneda.h"
 #include "run/pantallas_fin_partida.h"
 #include "runtime/graphics_measure.h"
@@ -26,9 +31,12 @@ using namespace juego;
 // real renderer, the particle world, and the seed of the script's comment.
 class Corrida {
   public:
-    explicit Corrida(std::int64_t nivel) : arnes_(servicios(), configuracion()) {
+    // `preparar` writes the save file the boot then finds.
+    explicit Corrida(std::int64_t nivel, std::function<void(DatosGuardados&)> preparar = {})
+        : arnes_(servicios(), configuracion()) {
         particulas_.set_assets(&arnes_.engine().assets());
         graficos_.attach(&arnes_.engine().assets(), prueba::carpeta_recursos());
+        if (preparar) archivo().modificar(preparar);
         arnes_.arrancar();
         comenzar_partida(arnes_.juego(), nivel);
     }
@@ -101,6 +109,35 @@ TEST(GuionesFinPartida, ABonusLevelPassesItselfAndTheNextLevelButtonStartsTheNex
     EXPECT_EQ(c.archivo().leer(&DatosGuardados::Nivel, 11), 1);
     EXPECT_EQ(c.archivo().leer(&DatosGuardados::Tutorial), 1);
     EXPECT_EQ(c.archivo().leer(&DatosGuardados::GenerarNivel), 1) << "level 11's chunks, drawn anew";
+}
+
+TEST(GuionesFinPartida, TheNextLevelsMenuBuysABoosterWithNoStockAndTheRunTakesIt) {
+    if (prueba::carpeta_recursos().empty()) GTEST_SKIP() << "needs the generated assets";
+    Corrida c(10, [](DatosGuardados& d) {
+        d.set_CantidadDeBoosterDisponible(2, 0);
+        d.set_TotalDeMonedas(1000);
+    });
+    c.jugar<FondoMenuPrepartida, CerrarComprarBoosters, MensajeGeneral>("comprar_booster.txt", 3450);
+    EXPECT_EQ(c.salas, (std::vector<std::string>{"rm_arranque", "rm_nivel_procedural", "rm_partida_terminada",
+                                                 "rm_nivel_procedural"}));
+    ASSERT_EQ(c.apariciones.size(), 3u);
+    EXPECT_EQ(c.apariciones[0], (std::pair<std::string, std::uint64_t>{"FondoMenuPrepartida", 3201}));
+    EXPECT_EQ(c.apariciones[1], (std::pair<std::string, std::uint64_t>{"CerrarComprarBoosters", 3231}));
+    EXPECT_EQ(c.apariciones[2], (std::pair<std::string, std::uint64_t>{"MensajeGeneral", 3261}));
+    EXPECT_EQ(c.g().nivelActual, 11);
+    EXPECT_TRUE(c.engine().exists<ControlJuego>()) << "level 11 runs";
+    EXPECT_EQ(c.g().municionLimite, 8) << "with booster 2";
+    c.archivo().leer([&](const DatosGuardados& d) {
+        EXPECT_EQ(d.CantidadDeBoosterDisponible(2), 2u) << "3 bought, 1 taken by the run, once";
+        for (int k : {1, 3, 4}) EXPECT_EQ(d.CantidadDeBoosterDisponible(k), 3u) << "booster " << k;
+        EXPECT_EQ(d.UltimaVezQueSeUsoElBooster(2), 1);
+        EXPECT_EQ(d.TutorialDeBoosters(), 1);
+        EXPECT_EQ(d.TotalDeMonedas(), c.g().TotalMonedas);
+        EXPECT_GE(d.TotalDeMonedas() + 500, 1000u) << "1,000 and what level 10 banked, less the pack";
+        EXPECT_TRUE(c.engine().log().contains("Se envió: password=&ID=2&Tabla=CompraDeBoosters&Moneda=" +
+                                              std::to_string(d.TotalDeMonedas())))
+            << "the record posted with the balance after the payment";
+    });
 }
 
 TEST(GuionesFinPartida, ALevelLeftAloneReachesTheOfferAndOmitirEndsTheRun) {
