@@ -15,16 +15,6 @@ namespace {
 
 constexpr int kTamanoBanner = 6;  // the full-width banner
 
-// Every field of the event, for the debug log.
-std::string describir(const rt::AsyncEvent& e) {
-    std::string linea;
-    for (const auto& [clave, valor] : e.fields) {
-        if (!linea.empty()) linea += ' ';
-        linea += clave + '=' + valor;
-    }
-    return linea;
-}
-
 // Whatever the update reported, a consent still required brings up the form; any other status
 // means the adverts may load now.
 void tras_la_informacion(const rt::Instance& self, rt::Adverts& anuncios) {
@@ -35,6 +25,15 @@ void tras_la_informacion(const rt::Instance& self, rt::Adverts& anuncios) {
 }
 
 }  // namespace
+
+std::string datos_del_anuncio(const rt::AsyncEvent& e) {
+    std::string linea;
+    for (const auto& [clave, valor] : e.fields) {
+        if (!linea.empty()) linea += ' ';
+        linea += clave + '=' + valor;
+    }
+    return linea;
+}
 
 void cargar_anuncios(const rt::Instance& self) {
     rt::Engine& e = self.engine();
@@ -53,7 +52,7 @@ void cargar_anuncios(const rt::Instance& self) {
 void ControlAnuncios::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
     rt::Engine& en = engine();
-    en.log().write("ControlAnuncios: " + describir(e));
+    en.log().write("ControlAnuncios: " + datos_del_anuncio(e));
     rt::Adverts* anuncios = en.services().adverts;
     if (!anuncios) return;
 

@@ -3,6 +3,8 @@
 // it hears the service's first event and keeps an interstitial loaded for the whole game.
 #pragma once
 
+#include <string>
+
 #include "runtime/instance.h"
 
 namespace juego {
@@ -18,5 +20,8 @@ class ControlAnuncios : public rt::Instance {
 // Loads an interstitial and creates the bottom banner while the save file's adverts flag is 1, and
 // loads a rewarded video in every case. The flag is read from the file at each call.
 void cargar_anuncios(const rt::Instance& self);
+
+// Every field of an advert event ("request=7 type=rewarded_loaded"), for the debug log.
+std::string datos_del_anuncio(const rt::AsyncEvent& e);
 
 }  // namespace juego

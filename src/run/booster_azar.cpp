@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control_anuncios.h"
 #include "core/estado_global.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -34,15 +35,6 @@ void texto_centrado(rt::Graphics& g, rt::AssetId fuente) {
 void alineacion_por_defecto(rt::Graphics& g) {
     g.state.halign = rt::HAlign::Left;
     g.state.valign = rt::VAlign::Top;
-}
-
-std::string describir(const rt::AsyncEvent& e) {
-    std::string linea;
-    for (const auto& [clave, valor] : e.fields) {
-        if (!linea.empty()) linea += ' ';
-        linea += clave + '=' + valor;
-    }
-    return linea;
 }
 
 }  // namespace
@@ -107,7 +99,7 @@ void BtnBoosterAzarAnuncio::on_tap(const rt::Gesture&) {
 
 void BtnBoosterAzarAnuncio::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
-    engine().log().write("BtnBoosterAzarAnuncio: " + describir(e));
+    engine().log().write("BtnBoosterAzarAnuncio: " + datos_del_anuncio(e));
     switch (anuncio.leer(e)) {
         case RespuestaAnuncio::Recompensa:
             recompensa();
