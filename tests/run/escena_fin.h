@@ -55,11 +55,14 @@ class EscenaFin {
         e.frames(2);
         ASSERT_TRUE(anuncios.rewarded_loaded());
     }
-    // Empties the slot through a show nobody in the game asked for.
+    // Empties the slot through a show nobody in the game asked for. The boot's advert control loads
+    // a video of its own a few frames in: once it has come, the slot is emptied again.
     void vaciar_video() {
-        anuncios.show_rewarded();
-        anuncios.close(false);
-        e.frames(2);
+        for (int i = 0; i < 5 && (i == 0 || anuncios.rewarded_loaded()); ++i) {
+            anuncios.show_rewarded();
+            anuncios.close(false);
+            e.frames(2);
+        }
         ASSERT_FALSE(anuncios.rewarded_loaded());
     }
     // A spike takes the last life, the blink off as after its end.
