@@ -100,6 +100,10 @@ void Engine::deactivate_all(const Instance* except) {
     for (auto& i : instances_)
         if (i.get() != except) set_active(*i, false);
 }
+void Engine::deactivate_room(const Instance* except) {
+    for (auto& i : instances_)
+        if (i.get() != except && !i->persistent) set_active(*i, false);
+}
 void Engine::deactivate(Instance& inst) { set_active(inst, false); }
 void Engine::activate_all() {
     for (auto& i : instances_) set_active(*i, true);

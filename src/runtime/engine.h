@@ -214,6 +214,9 @@ public:
 
     // ---- activation ----
     void deactivate_all(const Instance* except = nullptr);
+    // The same, sparing the persistent instances: they outlive the room, so one left asleep by it
+    // would be carried asleep into every later room.
+    void deactivate_room(const Instance* except = nullptr);
     void deactivate(Instance& inst);
     template <class T>
     void deactivate_kind() { set_kind_active(T::static_kind(), false); }

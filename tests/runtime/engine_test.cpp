@@ -239,6 +239,24 @@ TEST_F(EngineTest, DeactivatedInstancesGetNothingAndAreNotFound) {
     EXPECT_EQ(b.y, 2);
 }
 
+// A room put to sleep keeps its persistent instances awake, so none is carried asleep into the next
+// room, where nothing would wake it.
+TEST_F(EngineTest, DeactivatingTheRoomSparesPersistentInstances) {
+    auto& keep = engine.create<Recorder>(0, 0);
+    auto& room_own = engine.create<Recorder>(0, 0);
+    auto& lasting = engine.create<Recorder>(0, 0);
+    lasting.persistent = true;
+    engine.deactivate_room(&keep);
+    EXPECT_TRUE(keep.active());
+    EXPECT_FALSE(room_own.active());
+    EXPECT_TRUE(lasting.active());
+    const rt::InstanceId asleep = room_own.id(), awake = lasting.id();
+    engine.room_goto("b");
+    engine.step_frame();
+    EXPECT_TRUE(engine.get(awake));
+    EXPECT_FALSE(engine.alive(asleep));
+}
+
 TEST_F(EngineTest, RoomChangeIsDeferredToTheNextFrameAndKeepsPersistentInstances) {
     struct Goer : Instance {
         int steps_after = 0;
