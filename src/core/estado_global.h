@@ -60,6 +60,7 @@ struct EstadoGlobal {
     int oportunidadesRevivir = 0;
     int anunciosVistos = 0;
     double xPersonaje = 0, yPersonaje = 0;
+    bool personajePausado = false;  // a player stood in the room at the pause (xPersonaje holds it)
     // The run-ended guard: set by the first run end, cleared at run start and by a revive.
     bool partidaTerminada = false;
 
@@ -78,6 +79,11 @@ struct EstadoGlobal {
     std::vector<rt::InstanceId> skinsDisponibles;
     int posicionSkins = 0;
     int64_t PrecioDelProducto = 0;
+
+    // The notification permission: the main menu asks the push service once per process for its
+    // report, and asks the player at most once per process.
+    bool permisoNotificacionConsultado = false;
+    bool permisoNotificacionPedido = false;
 
     // Blocking and the shared routines.
     int tipoDeBloqueo = 0;

@@ -66,6 +66,23 @@ PuntoGui posicion_gui(const rt::Instance& self) {
     return {(self.x - v.x) * kEscalaGui, (self.y - v.y) * kEscalaGui};
 }
 
+void dibujar_sprite_gui(const rt::Instance& self) {
+    if (self.sprite_index == rt::kNone) return;
+    const PuntoGui p = posicion_gui(self);
+    self.engine().gfx().draw_sprite(self.sprite_index, self.image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0,
+                                    kBlanco, self.image_alpha);
+}
+
+bool toque_fuera_del_panel(const rt::Instance& self) {
+    const rt::Input& in = self.engine().input();
+    if (!in.held()) return false;
+    const rt::View& v = self.engine().view();
+    const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
+    const double mw = self.sprite_width() / 2, mh = self.sprite_height() / 2;
+    const double px = in.room_x(), py = in.room_y();
+    return px < cx - mw || px > cx + mw || py < cy - mh || py > cy + mh;
+}
+
 void dibujar_fondo_negro(const rt::Instance& self) {
     rt::Graphics& g = self.engine().gfx();
     g.state.colour = kNegro;

@@ -20,6 +20,13 @@ struct PuntoGui {
 };
 PuntoGui posicion_gui(const rt::Instance& self);
 
+// Draws the caller's sprite, at its frame and opacity, at its overlay position, scale 5, white.
+void dibujar_sprite_gui(const rt::Instance& self);
+
+// True while a touch is down at a point outside the caller's panel: a rectangle of the caller's
+// sprite size centred on the view, edges counting as inside. Popups close on it.
+bool toque_fuera_del_panel(const rt::Instance& self);
+
 // Dims everything drawn so far: black at half opacity over the whole overlay. Leaves the drawing
 // colour white and the opacity 1, which the callers' later drawing relies on.
 void dibujar_fondo_negro(const rt::Instance& self);

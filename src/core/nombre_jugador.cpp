@@ -96,6 +96,14 @@ rt::TextInputRequest forma_reintento(std::string_view texto_rechazado) {
     return forma(kTituloReintento, texto_rechazado);
 }
 
+rt::TextInputRequest forma_configuracion(std::string_view nombre_actual) {
+    rt::TextInputRequest r = forma(kTituloPrimera, "");
+    r.message = "Máximo 15 caracteres:";
+    r.cancel_label = "Cancelar";
+    r.hint = "Tu nombre actual es: " + std::string(nombre_actual);
+    return r;
+}
+
 void abrir_dialogo_nombre(const rt::Instance& self, rt::TextInputRequest f) {
     if (rt::Dialogs* d = self.engine().services().dialogs) d->open_text_input(std::move(f));
 }

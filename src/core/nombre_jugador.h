@@ -38,10 +38,13 @@ enum class RespuestaNombre {
 // n is the byte length of the whole answer before filtering.
 bool nombre_para_guardar(std::string_view respuesta, std::string& nombre);
 
-// The dialog forms. The first-run entry opens primera_forma; both entries re-ask with forma_reintento,
-// which offers the refused text for editing.
+// The dialog forms. The first-run entry opens primera_forma, the settings popup forma_configuracion;
+// both entries re-ask with forma_reintento, which offers the refused text for editing.
 rt::TextInputRequest primera_forma(std::string_view texto_inicial);
 rt::TextInputRequest forma_reintento(std::string_view texto_rechazado);
+// The settings popup's ask: an empty field, with the current name (its fill-up spaces taken off)
+// in the hint.
+rt::TextInputRequest forma_configuracion(std::string_view nombre_actual);
 
 // Opens a name dialog for self through the platform's dialog service (nothing without one).
 void abrir_dialogo_nombre(const rt::Instance& self, rt::TextInputRequest forma);
