@@ -1,8 +1,11 @@
 // Every room of the game, registered with the engine in one place.
+#include <string>
+
 #include "core/control_anuncios.h"
 #include "core/intro.h"
 #include "core/juego.h"
 #include "core/primera_partida.h"
+#include "frontend/menu_principal.h"
 #include "online/inicio_sesion.h"
 #include "online/pantallas_bloqueo.h"
 #include "run/control_juego.h"
@@ -16,6 +19,19 @@ namespace {
 rt::RoomDef sala(const char* nombre) {
     rt::RoomDef r;
     r.name = nombre;
+    return r;
+}
+
+// A menu room: the level's three background layers at rest behind the room's controls.
+rt::RoomDef sala_de_menu(const char* nombre, void (*colocar)(rt::Engine&)) {
+    rt::RoomDef r = sala(nombre);
+    for (const char* capa : {"Fondo_1", "Fondo_2", "Fondo_3"}) {
+        rt::BackgroundLayer fondo;
+        fondo.name = capa;
+        fondo.sprite_name = std::string("spr_fondo_") + capa[6];
+        r.backgrounds.push_back(fondo);
+    }
+    r.place_instances = colocar;
     return r;
 }
 
@@ -55,14 +71,17 @@ void registrar_salas(rt::Engine& engine) {
 
     engine.add_room(sala_de_nivel("rm_nivel_1", colocar_nivel_1));  // the tutorial, laid out by hand
     engine.add_room(sala_de_nivel("rm_nivel_procedural"));          // the controller lays the level out
-    engine.add_room(sala("rm_menu_principal"));                     // main menu: filled by the main-menu step
-    rt::RoomDef terminada = sala("rm_partida_terminada");           // after a passed level
+    engine.add_room(sala_de_menu("rm_menu_principal", colocar_menu_principal));
+    engine.add_room(sala_de_menu("rm_tienda_skins", colocar_tienda_skins));  // the shop: the tab bar so far
+    rt::RoomDef terminada = sala("rm_partida_terminada");  // after a passed level
     terminada.place_instances = [](rt::Engine& e) {
         e.create<ControlPartidaTerminada>(0, 0, 0);
         e.create<BtnSiguienteNivel>(108, 330, 0);
     };
     engine.add_room(terminada);
-    engine.add_room(sala("rm_creditos"));  // credits: filled by the credits step
+    rt::RoomDef creditos = sala("rm_creditos");  // credits: the back button so far
+    creditos.place_instances = colocar_creditos;
+    engine.add_room(creditos);
 }
 
 }  // namespace juego
