@@ -14,6 +14,7 @@
 #include "rewards/ruleta_revivir.h"
 #include "run/fin_partida.h"
 #include "run/mensaje_bonus.h"
+#include "run/menu_pausa.h"
 #include "run/objetos_nivel.h"
 #include "run/pantallas_fin_partida.h"
 #include "run/personaje.h"
@@ -274,8 +275,8 @@ rt::RoomDef sala_de_nivel(std::string nombre, std::function<void(rt::Engine&)> c
         e.create<ControlJuego>(0, 0, 0);
         e.create<Suelo>(0, kYSuelo, 0);
         e.create<Personaje>(kXPersonaje, kYSuelo, -3);
-        // The pause button BtnPausa stands at view (198, 18), top right, clear of the HUD; it
-        // comes with the pause menu.
+        // Top right, clear of the HUD, and in front of the level objects passing under it.
+        e.create<BtnPausa>(198, 18, -4);
         if (colocar) colocar(e);
     };
     return sala;
