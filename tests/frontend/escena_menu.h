@@ -22,8 +22,10 @@ namespace prueba {
 
 class EscenaMenu {
   public:
-    explicit EscenaMenu(rt::PushPermission permiso = rt::PushPermission::NotDetermined)
-        : push_(permiso), arnes_(servicios()) {
+    // `graficos`: a renderer of the test's own (the real one, for pictures) instead of the recorder.
+    explicit EscenaMenu(rt::PushPermission permiso = rt::PushPermission::NotDetermined,
+                        rt::Graphics* graficos = nullptr)
+        : push_(permiso), arnes_(servicios(graficos)) {
         grabadora_.attach(&engine().assets(), carpeta_recursos());
         arnes_.arrancar();
         // The push service reports at its start, in the boot room, as in the game.
@@ -56,9 +58,9 @@ class EscenaMenu {
     rt::AssetId sprite(const char* nombre) { return engine().assets().sprite(nombre); }
 
   private:
-    rt::Services servicios() {
+    rt::Services servicios(rt::Graphics* graficos) {
         rt::Services s;
-        s.graphics = &grabadora_;
+        s.graphics = graficos ? graficos : &grabadora_;
         s.audio = &audio_;
         s.adverts = &anuncios_;
         s.push = &push_;
