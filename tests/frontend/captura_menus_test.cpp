@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "escena_menu.h"
+#include "escena_menu_principal.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
@@ -37,7 +37,7 @@ TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     auto ventana = rt::Window::open(true, "captura", &error);
     if (!ventana) GTEST_SKIP() << "no OpenGL ES context: " << error;
     rt::GlGraphics gl;
-    prueba::EscenaMenu m(rt::PushPermission::Authorised, &gl);
+    prueba::EscenaMenuPrincipal m(rt::PushPermission::Authorised, &gl);
     gl.attach(&m.engine().assets(), prueba::carpeta_recursos());
 
     // The main menu: settings top left, the play button, the tab bar with "Jugar" bright.

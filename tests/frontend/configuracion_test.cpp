@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/transiciones.h"
-#include "escena_menu.h"
+#include "escena_menu_principal.h"
 #include "frontend/menu_principal.h"
 
 namespace {
@@ -15,11 +15,11 @@ namespace {
 using namespace juego;
 
 // The popup, opened from the main menu's settings button.
-void abrir(prueba::EscenaMenu& m) {
+void abrir(prueba::EscenaMenuPrincipal& m) {
     m.tocar(18, 18);
 }
 
-prueba::EscenaMenu& con_popup(prueba::EscenaMenu& m) {
+prueba::EscenaMenuPrincipal& con_popup(prueba::EscenaMenuPrincipal& m) {
     m.entrar("rm_menu_principal");
     m.frames(1);
     abrir(m);
@@ -27,7 +27,7 @@ prueba::EscenaMenu& con_popup(prueba::EscenaMenu& m) {
 }
 
 TEST(Configuracion, ElBotonAbreLaFilaDeCincoDetrasDelGuardia) {
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     con_popup(m);
     EXPECT_EQ(m.clics(), 1);
     rt::Engine& e = m.engine();
@@ -77,7 +77,7 @@ TEST(Configuracion, LosInterruptores) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         EstadoGlobal& g = m.estado();
         g.sonido = g.musica = g.vibracion = true;
         g.sonido = c.sonido;
@@ -120,7 +120,7 @@ TEST(Configuracion, ElNombreSePreguntaConElNombreActualYSeGuardaPorLasMismasRegl
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.archivo().modificar(&DatosGuardados::set_NombreDeUsuario, c.guardado);
         m.estado().EntradaNombreJugador = "old";
         con_popup(m);
@@ -140,7 +140,7 @@ TEST(Configuracion, ElNombreSePreguntaConElNombreActualYSeGuardaPorLasMismasRegl
     }
 
     // The answers: refused and asked again, cancelled (nothing stored), accepted.
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     con_popup(m);
     m.tocar(108, 192);
     m.dialogos().answer("");
@@ -162,7 +162,7 @@ TEST(Configuracion, ElNombreSePreguntaConElNombreActualYSeGuardaPorLasMismasRegl
 // The credits button takes its tap with the popup open (no guard), with the slow fade; the popup
 // stays until the room changes.
 TEST(Configuracion, ElBotonDeInformacionLlevaALosCreditos) {
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     con_popup(m);
     m.tocar(182, 192);
     const Transicion* t = m.engine().first<Transicion>();

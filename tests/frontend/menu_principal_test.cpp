@@ -9,7 +9,7 @@
 
 #include "core/mensajes.h"
 #include "core/transiciones.h"
-#include "escena_menu.h"
+#include "escena_menu_principal.h"
 #include "frontend/configuracion.h"
 #include "frontend/salir_juego.h"
 #include "run/menu_prepartida.h"
@@ -39,7 +39,7 @@ TEST(MenuPrincipal, ElIntersticialSaleCadaTresPartidas) {
     for (const Caso& c : casos) {
         SCOPED_TRACE("adverts " + std::to_string(c.mostrar_anuncios) + ", runs " +
                      std::to_string(c.partidas) + (c.cargado ? ", loaded" : ", not loaded"));
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.archivo().modificar(&DatosGuardados::set_MostrarAnuncios, std::uint8_t(c.mostrar_anuncios));
         if (c.cargado) {
             m.anuncios().load_interstitial();
@@ -70,7 +70,7 @@ TEST(MenuPrincipal, ElPermisoDeNotificacionesSePideUnaVezPorProceso) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(rt::permission_name(c.estado)));
-        prueba::EscenaMenu m(c.estado);
+        prueba::EscenaMenuPrincipal m(c.estado);
         m.push().set_answer(rt::PushPermission::NotDetermined);
         for (int entrada = 0; entrada < 3; ++entrada) {
             m.entrar("rm_menu_principal");
@@ -86,7 +86,7 @@ TEST(MenuPrincipal, ElPermisoDeNotificacionesSePideUnaVezPorProceso) {
 }
 
 TEST(MenuPrincipal, LaTeclaAtrasAbreElPopupDeSalida) {
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
     m.frames(1);
     m.atras();
@@ -112,21 +112,23 @@ TEST(MenuPrincipal, LaTeclaAtrasAbreElPopupDeSalida) {
 TEST(MenuPrincipal, LaTeclaAtrasNoAbreNadaConUnPopupAbierto) {
     struct Caso {
         const char* nombre;
-        void (*abrir)(prueba::EscenaMenu&);
+        void (*abrir)(prueba::EscenaMenuPrincipal&);
         int popups_de_salida;  // already open before the key
     };
     const Caso casos[] = {
-        {"settings", [](prueba::EscenaMenu& m) { m.tocar(18, 18); }, 0},
-        {"quit popup", [](prueba::EscenaMenu& m) { m.atras(); }, 1},
-        {"pre-run menu", [](prueba::EscenaMenu& m) { m.engine().create<FondoMenuPrepartida>(108, 192, -1); },
-         0},
+        {"settings", [](prueba::EscenaMenuPrincipal& m) { m.tocar(18, 18); }, 0},
+        {"quit popup", [](prueba::EscenaMenuPrincipal& m) { m.atras(); }, 1},
+        {"pre-run menu",
+         [](prueba::EscenaMenuPrincipal& m) { m.engine().create<FondoMenuPrepartida>(108, 192, -1); }, 0},
         {"message box",
-         [](prueba::EscenaMenu& m) { mostrar_mensaje(*m.engine().first<ControlMenuPrincipal>(), "Hola"); },
+         [](prueba::EscenaMenuPrincipal& m) {
+             mostrar_mensaje(*m.engine().first<ControlMenuPrincipal>(), "Hola");
+         },
          0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.entrar("rm_menu_principal");
         m.frames(1);
         c.abrir(m);
@@ -160,7 +162,7 @@ TEST(MenuPrincipal, LasDosPestanasEnLasDosSalas) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.sala) + " " + c.pestana + (c.sorteo ? " during a skin draw" : ""));
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.entrar(c.sala);
         m.estado().seleccionandoSkin = c.sorteo;
         m.frames(1);
@@ -190,7 +192,7 @@ TEST(MenuPrincipal, LasDosPestanasEnLasDosSalas) {
 }
 
 TEST(MenuPrincipal, LasPestanasLlevanASusSalasConSusTextos) {
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
     m.frames(1);
     EXPECT_NE(m.graficos().texto("Jugar"), nullptr);
@@ -226,7 +228,7 @@ TEST(MenuPrincipal, ElBotonDeRegresoYLaTeclaAtrasVuelvenAlMenu) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.entrar(c.sala);
         rt::Engine& e = m.engine();
         // In the main menu the settings button stands at (18, 18): the back button goes beside it.
@@ -252,7 +254,7 @@ TEST(MenuPrincipal, ElBotonDeRegresoYLaTeclaAtrasVuelvenAlMenu) {
 // The main menu keeps free the bands of the buttons that come later: the missions button, the daily
 // gift and the score displays.
 TEST(MenuPrincipal, LasFranjasReservadasQuedanLibres) {
-    prueba::EscenaMenu m;
+    prueba::EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
     const struct {
         double x1, y1, x2, y2;

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "escena_menu.h"
+#include "escena_menu_principal.h"
 
 namespace {
 
 using namespace juego;
 
-void abrir(prueba::EscenaMenu& m) {
+void abrir(prueba::EscenaMenuPrincipal& m) {
     m.atras();
 }
 
@@ -32,7 +32,7 @@ TEST(SalirJuego, ElNoCierraTodoYElSiTerminaElJuego) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        prueba::EscenaMenu m;
+        prueba::EscenaMenuPrincipal m;
         m.entrar("rm_menu_principal");
         m.frames(1);
         abrir(m);

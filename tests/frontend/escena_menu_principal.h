@@ -20,11 +20,11 @@
 
 namespace prueba {
 
-class EscenaMenu {
+class EscenaMenuPrincipal {
   public:
     // `graficos`: a renderer of the test's own (the real one, for pictures) instead of the recorder.
-    explicit EscenaMenu(rt::PushPermission permiso = rt::PushPermission::NotDetermined,
-                        rt::Graphics* graficos = nullptr)
+    explicit EscenaMenuPrincipal(rt::PushPermission permiso = rt::PushPermission::NotDetermined,
+                                 rt::Graphics* graficos = nullptr)
         : push_(permiso), arnes_(servicios(graficos)) {
         grabadora_.attach(&engine().assets(), carpeta_recursos());
         arnes_.arrancar();
@@ -79,17 +79,17 @@ class EscenaMenu {
 // panel, opened in the main menu by `abrir`: every pattern of touch, and the closing tap on the
 // play button, which the popup still covers when the tap is delivered.
 template <class Fondo>
-void comprobar_cierre(const std::function<void(EscenaMenu&)>& abrir, int pasos) {
+void comprobar_cierre(const std::function<void(EscenaMenuPrincipal&)>& abrir, int pasos) {
     constexpr double kFueraX = 108, kFueraY = 40;     // above both panels
     constexpr double kDentroX = 108, kDentroY = 160;  // inside both, on no button
     struct Caso {
         const char* nombre;
         // Runs the touch; returns the steps the popup must still live after it.
-        int (*tocar)(EscenaMenu&, int pasos);
+        int (*tocar)(EscenaMenuPrincipal&, int pasos);
     };
     const Caso casos[] = {
         {"held outside, then lifted",
-         [](EscenaMenu& m, int k) {
+         [](EscenaMenuPrincipal& m, int k) {
              m.presionar(kFueraX, kFueraY);
              m.frames(20);
              EXPECT_TRUE(m.engine().exists<Fondo>()) << "kept open while held";
@@ -97,21 +97,21 @@ void comprobar_cierre(const std::function<void(EscenaMenu&)>& abrir, int pasos) 
              return k - 1;
          }},
         {"a tap outside",
-         [](EscenaMenu& m, int k) {
+         [](EscenaMenuPrincipal& m, int k) {
              m.presionar(kFueraX, kFueraY);
              m.frames(1);
              m.soltar(kFueraX, kFueraY);
              return k - 1;
          }},
         {"outside, then slid inside and held",
-         [](EscenaMenu& m, int k) {
+         [](EscenaMenuPrincipal& m, int k) {
              m.presionar(kFueraX, kFueraY);
              m.frames(5);
              m.mover(kDentroX, kDentroY);
              return k - 1;
          }},
         {"inside only",
-         [](EscenaMenu& m, int) {
+         [](EscenaMenuPrincipal& m, int) {
              m.presionar(kDentroX, kDentroY);
              m.frames(10);
              m.soltar(kDentroX, kDentroY);
@@ -121,7 +121,7 @@ void comprobar_cierre(const std::function<void(EscenaMenu&)>& abrir, int pasos) 
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        EscenaMenu m;
+        EscenaMenuPrincipal m;
         m.entrar("rm_menu_principal");
         m.frames(1);
         const size_t sin_popup = m.engine().instance_count();
@@ -141,7 +141,7 @@ void comprobar_cierre(const std::function<void(EscenaMenu&)>& abrir, int pasos) 
     }
 
     // The tap that closes the popup from the play button does not start the play button.
-    EscenaMenu m;
+    EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
     m.frames(1);
     abrir(m);
