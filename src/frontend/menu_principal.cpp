@@ -8,6 +8,7 @@
 #include "core/transiciones.h"
 #include "frontend/configuracion.h"
 #include "frontend/salir_juego.h"
+#include "run/menu_prepartida.h"
 #include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/push.h"
@@ -81,9 +82,11 @@ void ComenzarPartida::on_step() {
     efecto_precionar_boton(*this);
 }
 
+// The pre-run menu's panel counts for the guard, so no second menu opens over the first.
 void ComenzarPartida::on_tap(const rt::Gesture&) {
     if (!no_hay_objetos(*this)) return;
     reproducir_sonido(*this, "snd_boton_seleccion");
+    crear_menu_prepartida(*this, global(*this).nivelActual);
 }
 
 // ---- the tabs ----

@@ -11,6 +11,7 @@
 #include "core/datos_guardados.h"
 #include "core/escena_interfaz.h"
 #include "core/juego.h"
+#include "run/menu_prepartida.h"
 #include "runtime/adverts.h"
 #include "runtime/audio_fake.h"
 #include "runtime/dialogs.h"
@@ -151,6 +152,7 @@ void comprobar_cierre(const std::function<void(EscenaMenuPrincipal&)>& abrir, in
     m.frames(pasos + 2);
     EXPECT_FALSE(m.engine().exists<Fondo>());
     EXPECT_EQ(m.clics(), clics);
+    EXPECT_FALSE(m.engine().exists<juego::FondoMenuPrepartida>());
 }
 
 }  // namespace prueba

@@ -118,8 +118,7 @@ TEST(MenuPrincipal, LaTeclaAtrasNoAbreNadaConUnPopupAbierto) {
     const Caso casos[] = {
         {"settings", [](prueba::EscenaMenuPrincipal& m) { m.tocar(18, 18); }, 0},
         {"quit popup", [](prueba::EscenaMenuPrincipal& m) { m.atras(); }, 1},
-        {"pre-run menu",
-         [](prueba::EscenaMenuPrincipal& m) { m.engine().create<FondoMenuPrepartida>(108, 192, -1); }, 0},
+        {"pre-run menu", [](prueba::EscenaMenuPrincipal& m) { m.tocar(108, 250); }, 0},
         {"message box",
          [](prueba::EscenaMenuPrincipal& m) {
              mostrar_mensaje(*m.engine().first<ControlMenuPrincipal>(), "Hola");
@@ -139,6 +138,35 @@ TEST(MenuPrincipal, LaTeclaAtrasNoAbreNadaConUnPopupAbierto) {
         EXPECT_EQ(m.engine().count<FondoSalirJuego>(), c.popups_de_salida);
         EXPECT_EQ(m.engine().count<ConfirmarSalirJuego>(), c.popups_de_salida);
         EXPECT_EQ(m.clics(), clics);
+    }
+}
+
+// The play button opens the pre-run menu of the current level, once, and never behind a popup.
+TEST(MenuPrincipal, ElBotonDeJugarAbreElMenuPrevioDelNivel) {
+    struct Caso {
+        const char* nombre;
+        bool popup;
+    };
+    for (const Caso c : {Caso{"nothing open", false}, Caso{"behind the quit popup", true}}) {
+        SCOPED_TRACE(c.nombre);
+        prueba::EscenaMenuPrincipal m;
+        m.estado().nivelActual = 7;
+        m.entrar("rm_menu_principal");
+        m.frames(1);
+        if (c.popup) m.atras();
+        const int clics = m.clics();
+        m.presionar(108, 250);
+        m.frames(1);
+        EXPECT_EQ(m.engine().first<ComenzarPartida>()->image_index, c.popup ? 0 : 1);
+        m.soltar(108, 250);
+        m.frames(1);
+        EXPECT_EQ(m.clics() - clics, c.popup ? 0 : 1);
+        ASSERT_EQ(m.engine().count<FondoMenuPrepartida>(), c.popup ? 0 : 1);
+        if (c.popup) continue;
+        EXPECT_EQ(m.engine().first<FondoMenuPrepartida>()->nivel, 7);
+        // A second tap on the play button, which the menu's panel covers, opens no second menu.
+        m.tocar(108, 250);
+        EXPECT_EQ(m.engine().count<FondoMenuPrepartida>(), 1);
     }
 }
 

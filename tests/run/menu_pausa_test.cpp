@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control_anuncios.h"
 #include "core/datos_guardados.h"
 #include "core/juego.h"
 #include "core/transiciones.h"
@@ -123,12 +124,14 @@ TEST(MenuPausa, LaPausaDuermeLaPartidaYAbreElMenu) {
         else
             p.pausar();
 
-        // Awake: the fade, the login and the six buttons, nothing of the run.
+        // Awake: what outlives the room (the fade, the login, the advert control) and the six
+        // buttons, nothing of the run.
         for (rt::Instance* i : e.all<rt::Instance>()) {
-            const bool esperado = i->is<Transicion>() || i->is<InicioDeSesion>() || i->is<BtnAjusteBase>() ||
-                                  i->is<BtnPausaBase>();
+            const bool esperado = i->persistent || i->is<BtnAjusteBase>() || i->is<BtnPausaBase>();
             EXPECT_TRUE(esperado) << i->kind().name();
         }
+        EXPECT_TRUE(e.exists<InicioDeSesion>());
+        EXPECT_TRUE(e.exists<ControlAnuncios>());
         EXPECT_TRUE(e.exists<Transicion>()) << "the fade goes on";
         comprobar_menu(p);
         EXPECT_EQ(e.count<BtnPausaBase>(), 3);
