@@ -14,10 +14,9 @@
 #include "core/transiciones.h"
 #include "frontend/configuracion.h"
 #include "online/inicio_sesion.h"
-#include "rewards/ruleta_revivir.h"
 #include "run/control_juego.h"
 #include "run/escena.h"
-#include "run/pantallas_fin_partida.h"
+#include "run/fin_partida.h"
 #include "run/personaje.h"
 #include "runtime/audio_fake.h"
 #include "runtime/engine.h"
@@ -155,7 +154,7 @@ TEST(MenuPausa, LaPausaDuermeLaPartidaYAbreElMenu) {
 }
 
 // The pause button takes nothing while the run is paused, counting down, or ended (the run's end
-// switches it off by kind), by tap or by back key.
+// switches it off), by tap or by back key.
 TEST(MenuPausa, ElBotonDePausaInactivoNoTomaNada) {
     struct Caso {
         const char* nombre;
@@ -168,21 +167,9 @@ TEST(MenuPausa, ElBotonDePausaInactivoNoTomaNada) {
              p.pausar();
              p.tocar(108, 141);
          }},
-        {"game-over screen",
-         [](Partida& p) {
-             p.engine().create<BtnTerminarPartida>(108, 192, -2);
-             p.engine().deactivate_kind<BtnPausa>();
-         }},
-        {"level-passed screen",
-         [](Partida& p) {
-             p.engine().create<BtnSuperarPartidaContinuar>(108, 192, -2);
-             p.engine().deactivate_kind<BtnPausa>();
-         }},
-        {"revive wheel",
-         [](Partida& p) {
-             p.engine().create<RuletaRevivir>(108, 170, -2);
-             p.engine().deactivate_kind<BtnPausa>();
-         }},
+        {"run lost (the revive offer or the game-over screen)",
+         [](Partida& p) { terminar_partida(*p.control()); }},
+        {"level passed", [](Partida& p) { superar_partida(*p.control()); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -195,6 +182,7 @@ TEST(MenuPausa, ElBotonDePausaInactivoNoTomaNada) {
         p.frames(1);
         EXPECT_EQ(p.veces("snd_pausa"), pausas);
         EXPECT_EQ(p.engine().count<BtnReanudarPartida>(), menus);
+        EXPECT_FALSE(p.engine().exists<BtnPausa>());
     }
 }
 
