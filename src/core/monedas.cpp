@@ -19,13 +19,16 @@ ArchivoDatosGuardados archivo(Juego& juego) {
 
 }  // namespace
 
+std::uint64_t sumar_monedas(DatosGuardados& d, std::uint64_t n) {
+    const std::uint64_t actual = d.TotalDeMonedas();
+    const std::uint64_t suma = n > kMaximo - actual ? kMaximo : actual + n;
+    d.set_TotalDeMonedas(suma);
+    return suma;
+}
+
 void aumentar_moneda(Juego& juego, std::uint64_t n) {
-    std::uint64_t total = archivo(juego).modificar([&](DatosGuardados& d) {
-        std::uint64_t actual = d.TotalDeMonedas();
-        std::uint64_t suma = n > kMaximo - actual ? kMaximo : actual + n;
-        d.set_TotalDeMonedas(suma);
-        return suma;
-    });
+    const std::uint64_t total =
+        archivo(juego).modificar([&](DatosGuardados& d) { return sumar_monedas(d, n); });
     juego.estado().TotalMonedas = total;
 }
 

@@ -9,9 +9,14 @@
 namespace juego {
 
 class Juego;
+class DatosGuardados;
 
 // Adds n coins to the balance (it stops at the largest value the field holds).
 void aumentar_moneda(Juego& juego, std::uint64_t n);
+// The same inside the caller's own access to the file, so the coins are saved with whatever else
+// that access writes. Returns the new balance; the caller sets the mirror (EstadoGlobal.TotalMonedas)
+// once the access has saved it.
+std::uint64_t sumar_monedas(DatosGuardados& d, std::uint64_t n);
 // Takes n coins from the balance. Callers test the balance first; a price above it leaves 0, never a
 // balance wrapped round to an enormous one.
 void quitar_moneda(Juego& juego, std::uint64_t n);

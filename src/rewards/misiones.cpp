@@ -8,6 +8,8 @@
 #include "core/datos_guardados.h"
 #include "core/juego.h"
 #include "core/mensajes.h"
+#include "rewards/panel_misiones.h"
+#include "runtime/engine.h"
 
 namespace juego {
 
@@ -143,8 +145,11 @@ std::optional<std::int64_t> contabilizar_anuncio_en_misiones(const rt::Instance&
             return p;
         });
     if (completada) abrir_banner_de_mision(self);
-    // Still to come with the missions panel: an open panel's kind-6 line (its textoProgreso[6])
-    // takes establecer_texto_del_progreso_de_la_mision(6, *progreso) here.
+    // An open panel shows the new count at once; its cash button learns of a completion only when
+    // the panel is opened again.
+    if (FondoControlMisiones* panel = self.engine().first<FondoControlMisiones>(); panel && progreso)
+        panel->textoProgreso[kTipoAnuncios] =
+            establecer_texto_del_progreso_de_la_mision(kTipoAnuncios, *progreso);
     return progreso;
 }
 
