@@ -1,0 +1,63 @@
+// Pictures of the missions screens through the real renderer, written as PNGs to look at: the
+// panel under the row spotlight, and the mission reward wheel after its first prize offering an
+// extra spin.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "escena_misiones.h"
+#include "runtime/gl_graphics.h"
+#include "runtime/png_image.h"
+#include "runtime/window.h"
+
+namespace {
+
+using prueba::EscenaMisiones;
+using prueba::Misiones;
+
+void guardar(const rt::Image& img, const char* nombre) {
+    std::string error;
+    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
+    std::filesystem::create_directories(carpeta);
+    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
+}
+
+int brillo(const rt::Image& img, int x, int y) {
+    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
+    return p[0] + p[1] + p[2];
+}
+
+TEST(CapturaMisiones, ThePanelUnderTheRowSpotlightAndTheWheelAfterAPrize) {
+    std::string error;
+    auto ventana = rt::Window::open(true, "captura", &error);
+    if (!ventana) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    rt::GlGraphics gl;
+    EscenaMisiones s(EscenaMisiones::Opciones::con(&gl));
+    gl.attach(&s.engine().assets(), prueba::carpeta_recursos());
+    Misiones m;
+    m.filas = {0, 6, 3, 7};
+    m.cumplidas = {3};
+    m.progreso = {14, 0, 0, 15, 0, 0, 2, 1};
+    m.nivel = {1, 0, 0, 1};
+    m.tutorial = 0;
+    s.entrar(m, true);
+
+    s.abrir_panel();
+    s.frames(1);
+    ASSERT_NE(s.engine().first<juego::Tutorial4>(), nullptr);
+    const rt::Image panel = gl.read_overlay();
+    guardar(panel, "panel_misiones_tutorial4.png");
+    // The lit row (row 2) is brighter than the dimmed one above it.
+    EXPECT_GT(brillo(panel, 540, 1020), brillo(panel, 540, 700));
+
+    s.tap_cobrar(2);
+    s.tap(prueba::kGuiGirar);
+    ASSERT_TRUE(s.hasta_el_premio());
+    s.continuar();
+    s.frames(2);
+    ASSERT_EQ(s.girar()->image_alpha, 1);
+    guardar(gl.read_overlay(), "ruleta_misiones_giro_extra.png");
+}
+
+}  // namespace
