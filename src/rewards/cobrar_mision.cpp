@@ -15,9 +15,7 @@
 #include "rewards/panel_misiones.h"
 #include "rewards/ruleta_misiones.h"
 #include "run/tutoriales.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
-#include "runtime/system_services.h"
 
 namespace juego {
 
@@ -30,23 +28,9 @@ constexpr double kSeparacionEtiqueta = 10;
 constexpr double kAnchoEtiqueta = 20;  // one word a line
 constexpr std::int64_t kCodigoOmitirMision = 12;
 constexpr const char* kNuevaMision = "Nueva misi%n desbloqueada";
-constexpr const char* kAnuncioNoCargado = "No se ha cargado el anuncio, vuelve a intentarlo por favor.";
 
 ArchivoDatosGuardados archivo(const rt::Instance& self) {
     return {juego_de(self).almacen(), self.engine().log()};
-}
-
-rt::Adverts* anuncios(const rt::Instance& self) {
-    return self.engine().services().adverts;
-}
-
-bool video_cargado(const rt::Instance& self) {
-    const rt::Adverts* a = anuncios(self);
-    return a && a->rewarded_loaded();
-}
-
-void cargar_video(const rt::Instance& self) {
-    if (rt::Adverts* a = anuncios(self)) a->load_rewarded();
 }
 
 void etiqueta(const rt::Instance& self, double x, double y, const char* texto) {
@@ -136,20 +120,20 @@ void BtnOmitirMisionAnuncio::on_create() {
 }
 
 void BtnOmitirMisionAnuncio::on_async(const rt::AsyncEvent& e) {
-    if (e.kind != rt::AsyncKind::Advert || !e.has("type") || solicitud == 0) return;
-    if (!e.has("request") || static_cast<std::int64_t>(e.num("request")) != solicitud) return;
     EstadoGlobal& g = global(*this);
-    const std::string& tipo = e.str("type");
-    if (tipo == rt::advert_event::kRewardEarned) {
-        // The record is cleared first: no later reward, whoever showed it, skips this row again.
-        if (g.id_de_boton_recompensa != id()) return;
-        g.id_de_boton_recompensa = rt::kNoInstance;
-        omitir();
-    } else if (tipo == rt::advert_event::kRewardedShowFailed ||
-               tipo == rt::advert_event::kRewardedDismissed) {
-        if (g.id_de_boton_recompensa == id()) g.id_de_boton_recompensa = rt::kNoInstance;
-        solicitud = 0;
-        cargar_video(*this);
+    switch (anuncio.leer(e)) {
+        case RespuestaAnuncio::Recompensa:
+            // The record is cleared first: no later reward, whoever showed it, skips this row again.
+            if (g.id_de_boton_recompensa != id()) return;
+            g.id_de_boton_recompensa = rt::kNoInstance;
+            omitir();
+            break;
+        case RespuestaAnuncio::SinRecompensa:
+            if (g.id_de_boton_recompensa == id()) g.id_de_boton_recompensa = rt::kNoInstance;
+            cargar_anuncio_recompensado(*this);
+            break;
+        case RespuestaAnuncio::Ninguna:
+            break;
     }
 }
 
@@ -171,11 +155,11 @@ void BtnOmitirMisionAnuncio::omitir() {
     mostrar_mensaje_gui(*this, kNuevaMision);
     poner_tipo_en_fila(e, id(), fila, sale, nuevo);
     registrar_en_bd(*this, "Anuncios", kCodigoOmitirMision);
-    cargar_video(*this);
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnOmitirMisionAnuncio::on_step() {
-    if (video_cargado(*this)) efecto_precionar_boton_libre(*this);
+    if (anuncio_recompensado_listo(*this)) efecto_precionar_boton_libre(*this);
 }
 
 void BtnOmitirMisionAnuncio::on_draw_overlay() {
@@ -188,19 +172,17 @@ void BtnOmitirMisionAnuncio::on_draw_overlay() {
     etiqueta(*this, p.x + 40, p.y - 5 + hundido, "Omir");
     if (rt::AssetId icono = e.assets().sprite("spr_anuncio"); icono != rt::kNone)
         g.draw_sprite(icono, 0, p.x - 50, p.y + hundido, kEscalaGui, kEscalaGui);
-    if (!video_cargado(*this) && !activarBoton) atenuar(*this, p);
+    if (!anuncio_recompensado_listo(*this) && !activarBoton) atenuar(*this, p);
 }
 
 void BtnOmitirMisionAnuncio::on_tap(const rt::Gesture&) {
     rt::Engine& e = engine();
-    const bool cargado = video_cargado(*this);
-    if (cargado && activarBoton && !e.exists<Tutorial4>() && !e.exists<RuletaMisiones>() &&
+    const bool listo = anuncio_recompensado_listo(*this);
+    if (listo && activarBoton && !e.exists<Tutorial4>() && !e.exists<RuletaMisiones>() &&
         e.exists<FondoControlMisiones>()) {
-        solicitud = anuncios(*this)->show_rewarded();
-        global(*this).id_de_boton_recompensa = id();
-    } else if (!cargado) {
-        cargar_video(*this);
-        if (rt::SystemServices* s = e.services().system) s->toast(kAnuncioNoCargado);
+        if (anuncio.mostrar(*this)) global(*this).id_de_boton_recompensa = id();
+    } else if (!listo) {
+        avisar_anuncio_no_cargado(*this);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/anuncio_recompensado.h"
 #include "runtime/instance.h"
 
 namespace juego {
@@ -46,9 +47,9 @@ class BtnOmitirMisionAnuncio : public rt::Instance {
     bool activarBoton = false;  // the row's mission is open and may be skipped
     std::int64_t numMision = 0;
     int posMision = 0;
-    // The request of the advert this button showed, 0 while none is on its way. Every skip button
-    // hears every advert event; only the reward of its own show skips its row.
-    std::int64_t solicitud = 0;
+    // The advert this button showed. Every skip button hears every advert event; only the reward of
+    // its own show skips its row.
+    AnuncioRecompensado anuncio;
 
     const char* default_sprite() const override { return "spr_btn_omitir_mision_anuncio"; }
     void on_create() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/anuncio_recompensado.h"
 #include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -12,7 +13,6 @@
 #include "rewards/cobrar_mision.h"
 #include "rewards/ruleta_misiones.h"
 #include "run/tutoriales.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
 
 namespace juego {
@@ -103,7 +103,7 @@ void BtnVerMisiones::on_create() {
     misionesCumplidas = archivo(*this).leer([](const DatosGuardados& d) { return misiones_por_cobrar(d); });
     alfa = 0.5;
     // So that the panel's skip buttons find a video ready.
-    if (rt::Adverts* a = engine().services().adverts) a->load_rewarded();
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnVerMisiones::on_step() {

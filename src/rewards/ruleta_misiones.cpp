@@ -11,7 +11,6 @@
 #include "core/sonido.h"
 #include "online/registros.h"
 #include "rewards/misiones.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/system_services.h"
 
@@ -24,7 +23,6 @@ constexpr int kGirosExtra = 2;  // extra spins an opening of the wheel sells
 constexpr int kPasosBrillo = 5;
 constexpr std::int64_t kCodigoPrimerGiroExtra = 10;
 constexpr std::int64_t kCodigoSegundoGiroExtra = 11;
-constexpr const char* kAnuncioNoCargado = "No se ha cargado el anuncio, vuelve a intentarlo por favor.";
 
 ConfiguracionRuleta de_la_ruleta_misiones() {
     ConfiguracionRuleta c;
@@ -34,19 +32,6 @@ ConfiguracionRuleta de_la_ruleta_misiones() {
     c.titulo = "Recompensas obtenida";
     c.se_rearma_sola = false;
     return c;
-}
-
-rt::Adverts* anuncios(const rt::Instance& self) {
-    return self.engine().services().adverts;
-}
-
-bool video_cargado(const rt::Instance& self) {
-    const rt::Adverts* a = anuncios(self);
-    return a && a->rewarded_loaded();
-}
-
-void cargar_video(const rt::Instance& self) {
-    if (rt::Adverts* a = anuncios(self)) a->load_rewarded();
 }
 
 void aviso(const rt::Instance& self, const char* texto) {
@@ -103,7 +88,7 @@ void RuletaMisiones::entregar_premio(std::int64_t premio) {
     }
     const rt::View& v = e.view();
     if (BtnGirarRuletaMisiones* b = e.first<BtnGirarRuletaMisiones>()) {
-        if (g.anuncio_ruleta < kGirosExtra && video_cargado(*this)) b->image_alpha = 1;
+        if (g.anuncio_ruleta < kGirosExtra && anuncio_recompensado_listo(*this)) b->image_alpha = 1;
         b->x = v.x + 67;
     }
     if (BtnCerrarRuletaMisiones* c = e.first<BtnCerrarRuletaMisiones>())
@@ -134,19 +119,17 @@ void BtnGirarRuletaMisiones::on_alarm(int i) {
 
 void BtnGirarRuletaMisiones::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
-    const std::string& tipo = e.str("type");
-    engine().log().write("BtnGirarRuletaMisiones: advert " + tipo +
+    engine().log().write("BtnGirarRuletaMisiones: advert " + e.str("type") +
                          (e.has("request") ? " " + e.str("request") : std::string()));
-    if (solicitud == 0 || !e.has("request") || static_cast<std::int64_t>(e.num("request")) != solicitud)
-        return;
-    if (tipo == rt::advert_event::kRewardEarned) {
-        if (recompensada) return;
-        recompensada = true;
-        giro_extra();
-    } else if (tipo == rt::advert_event::kRewardedShowFailed ||
-               tipo == rt::advert_event::kRewardedDismissed) {
-        solicitud = 0;
-        cargar_video(*this);
+    switch (anuncio.leer(e)) {
+        case RespuestaAnuncio::Recompensa:
+            giro_extra();
+            break;
+        case RespuestaAnuncio::SinRecompensa:
+            cargar_anuncio_recompensado(*this);
+            break;
+        case RespuestaAnuncio::Ninguna:
+            break;
     }
 }
 
@@ -163,7 +146,7 @@ void BtnGirarRuletaMisiones::giro_extra() {
     ++g.anuncio_ruleta;
     if (BtnCerrarRuletaMisiones* c = e.first<BtnCerrarRuletaMisiones>()) c->image_alpha = 0.5;
     contabilizar_anuncio_en_misiones(*this);
-    cargar_video(*this);
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnGirarRuletaMisiones::on_step() {
@@ -183,7 +166,7 @@ void BtnGirarRuletaMisiones::on_draw_overlay() {
     const double escala = estado.EscalaFuente;
     if (NumeroDeMonedas != 0) {
         g.draw_text(p.x, p.y + hundido, "Girar", escala, escala);
-    } else if (video_cargado(*this) && estado.anuncio_ruleta < kGirosExtra) {
+    } else if (anuncio_recompensado_listo(*this) && estado.anuncio_ruleta < kGirosExtra) {
         g.draw_text(p.x - 40, p.y - 25 + hundido, "Giro", escala - 1, escala - 1);
         g.draw_text(p.x - 40, p.y + 10 + hundido, "extra", escala - 1, escala - 1);
         if (rt::AssetId icono = e.assets().sprite("spr_anuncio"); icono != rt::kNone)
@@ -212,12 +195,8 @@ void BtnGirarRuletaMisiones::on_tap(const rt::Gesture&) {
     }
     if (g.anuncio_ruleta >= kGirosExtra) {
         aviso(*this, "No hay giros disponibles.");
-    } else if (video_cargado(*this)) {
-        solicitud = anuncios(*this)->show_rewarded();
-        recompensada = false;
-    } else {
-        aviso(*this, kAnuncioNoCargado);
-        cargar_video(*this);
+    } else if (!anuncio.mostrar(*this)) {
+        avisar_anuncio_no_cargado(*this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/anuncio_recompensado.h"
 #include "rewards/cobrar_mision.h"
 #include "rewards/ruleta_base.h"
 #include "runtime/instance.h"
@@ -32,10 +33,8 @@ class BtnGirarRuletaMisiones : public rt::Instance {
   public:
     int NumeroDeMonedas = 1;  // the spins it holds
     int animacion = 0;        // the shine's frame
-    // The request of the advert this button showed, 0 while none is on its way: only its reward buys
-    // an extra spin.
-    std::int64_t solicitud = 0;
-    bool recompensada = false;  // that advert's reward has been paid
+    // The advert this button showed: only its reward buys an extra spin.
+    AnuncioRecompensado anuncio;
 
     const char* default_sprite() const override { return "spr_btn_girar_ruleta_misiones"; }
     void on_create() override;

@@ -201,7 +201,6 @@ TEST(BtnOmitirMisionAnuncio, AnAdvertWithoutItsRewardSkipsNothing) {
             s.terminar_anuncio(false);
         EXPECT_EQ(s.fila(2), 2);
         EXPECT_EQ(s.estado().id_de_boton_recompensa, rt::kNoInstance);
-        EXPECT_EQ(s.omitir(2)->solicitud, 0);
         s.frames(2);
         EXPECT_TRUE(s.anuncios().rewarded_loaded()) << "the next video is loaded";
         EXPECT_TRUE(s.registros().empty());
