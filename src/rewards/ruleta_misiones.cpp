@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/control_anuncios.h"
 #include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -119,8 +120,7 @@ void BtnGirarRuletaMisiones::on_alarm(int i) {
 
 void BtnGirarRuletaMisiones::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
-    engine().log().write("BtnGirarRuletaMisiones: advert " + e.str("type") +
-                         (e.has("request") ? " " + e.str("request") : std::string()));
+    engine().log().write("BtnGirarRuletaMisiones: " + datos_del_anuncio(e));
     switch (anuncio.leer(e)) {
         case RespuestaAnuncio::Recompensa:
             giro_extra();

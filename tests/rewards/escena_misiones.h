@@ -57,7 +57,7 @@ struct Misiones {
 class EscenaMisiones {
   public:
     struct Opciones {
-        bool video_cargado = true;  // the button's first load fills the slot
+        bool video_cargado = true;  // false: every video loaded before the room's first frames is gone
         rt::Graphics* graficos = nullptr;
         std::filesystem::path carpeta;  // the data folder; empty: the harness's own
 
@@ -82,7 +82,7 @@ class EscenaMisiones {
     explicit EscenaMisiones(Opciones o) : arnes_(servicios(o.graficos), configuracion(o.carpeta)) {
         particulas_.set_assets(&engine().assets());
         grabadora_.attach(&engine().assets(), carpeta_recursos());
-        if (!o.video_cargado) anuncios_.script_load(rt::AdvertFormat::Rewarded, false);
+        sin_video_ = !o.video_cargado;
         arnes_.arrancar();  // the boot room: fonts, confetti and the save file
         rt::RoomDef sala;
         sala.name = "rm_prueba_misiones";
@@ -109,9 +109,18 @@ class EscenaMisiones {
     // Enters the room over the save file as it stands.
     void entrar_tal_cual(bool con_tutorial3 = false) {
         con_tutorial3_ = con_tutorial3;
+        if (sin_video_) anuncios_.script_load(rt::AdvertFormat::Rewarded, false);  // the button's
         engine().start("rm_prueba_misiones");
         estado().sonido = true;
-        frames(3);  // the button's advert load
+        frames(5);  // the boot's advert control and the button load their videos
+        // Without a video: the one the boot's advert control loaded is shown and closed by nobody
+        // in the game, until the slot stays empty.
+        for (int i = 0; i < 5 && sin_video_ && anuncios_.rewarded_loaded(); ++i) {
+            anuncios_.show_rewarded();
+            anuncios_.close(false);
+            frames(2);
+        }
+        llamadas_al_entrar_ = anuncios_.calls().size();
     }
     void escribir(const Misiones& m) {
         archivo().modificar([&](juego::DatosGuardados& d) {
@@ -206,9 +215,11 @@ class EscenaMisiones {
         }
         return out;
     }
+    // The rewarded videos the game showed since the room was entered.
     int shows() {
         int n = 0;
-        for (const auto& c : anuncios_.calls()) n += c.rfind("show_rewarded", 0) == 0;
+        const auto& c = anuncios_.calls();
+        for (size_t i = llamadas_al_entrar_; i < c.size(); ++i) n += c[i].rfind("show_rewarded", 0) == 0;
         return n;
     }
 
@@ -228,6 +239,8 @@ class EscenaMisiones {
         return c;
     }
     bool con_tutorial3_ = false;
+    bool sin_video_ = false;
+    size_t llamadas_al_entrar_ = 0;
     rt::FakeAudio audio_;
     rt::FakeAdverts anuncios_;
     rt::FakeSystemServices sistema_;
