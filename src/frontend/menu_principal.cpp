@@ -8,7 +8,9 @@
 #include "core/transiciones.h"
 #include "frontend/configuracion.h"
 #include "frontend/salir_juego.h"
+#include "rewards/panel_misiones.h"
 #include "run/menu_prepartida.h"
+#include "run/tutoriales.h"
 #include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/push.h"
@@ -177,6 +179,9 @@ void colocar_menu_principal(rt::Engine& e) {
     e.create<ComenzarPartida>(108, 250, 0);
     e.create<BtnIrMenuPrincipal>(54, 360, 0);
     e.create<BtnIrTienda>(162, 360, 0);
+    e.create<BtnVerMisiones>(164, 72, 0);
+    // Last at the controls' depth: it dims them all, and every popup, at a lower depth, dims it.
+    e.create<Tutorial3>(164, 72, 0);
 }
 
 void colocar_tienda_skins(rt::Engine& e) {

@@ -12,7 +12,9 @@
 #include "escena_menu_principal.h"
 #include "frontend/configuracion.h"
 #include "frontend/salir_juego.h"
+#include "rewards/panel_misiones.h"
 #include "run/menu_prepartida.h"
+#include "run/tutoriales.h"
 
 namespace {
 
@@ -279,8 +281,8 @@ TEST(MenuPrincipal, ElBotonDeRegresoYLaTeclaAtrasVuelvenAlMenu) {
     }
 }
 
-// The main menu keeps free the bands of the buttons that come later: the missions button, the daily
-// gift and the score displays.
+// The main menu keeps free the bands of the buttons that come later (the daily gift and the score
+// displays), and the missions button stands wholly inside the band its spotlight leaves clear.
 TEST(MenuPrincipal, LasFranjasReservadasQuedanLibres) {
     prueba::EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
@@ -288,8 +290,17 @@ TEST(MenuPrincipal, LasFranjasReservadasQuedanLibres) {
         double x1, y1, x2, y2;
     } franjas[] = {{126, 54, 202, 90}, {32, 52, 72, 92}, {0, 110, 216, 155}};
     for (const auto& f : franjas)
-        for (rt::Instance* i : m.engine().all<rt::Instance>())
+        for (rt::Instance* i : m.engine().all<rt::Instance>()) {
+            if (i->is<BtnVerMisiones>() || i->is<Tutorial3>()) continue;
             EXPECT_FALSE(i->bbox().overlaps_rect(f.x1, f.y1, f.x2, f.y2)) << i->kind().name();
+        }
+    const BtnVerMisiones* misiones = m.engine().first<BtnVerMisiones>();
+    ASSERT_NE(misiones, nullptr);
+    const rt::Box b = misiones->bbox();
+    EXPECT_GE(b.left, 126);
+    EXPECT_LE(b.right, 202);
+    EXPECT_GE(b.top, 54);
+    EXPECT_LE(b.bottom, 90);
 }
 
 }  // namespace
