@@ -1,12 +1,13 @@
-// Pictures of the missions screens through the real renderer, written as PNGs to look at: the
-// panel under the row spotlight, and the mission reward wheel after its first prize offering an
-// extra spin.
+// Pictures of the missions screens through the real renderer, written as PNGs to look at: the main
+// menu under the missions spotlight, the panel under the row spotlight, and the mission reward wheel
+// after its first prize offering an extra spin.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "escena_misiones.h"
+#include "frontend/escena_menu_principal.h"
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
@@ -58,6 +59,26 @@ TEST(CapturaMisiones, ThePanelUnderTheRowSpotlightAndTheWheelAfterAPrize) {
     s.frames(2);
     ASSERT_EQ(s.girar()->image_alpha, 1);
     guardar(gl.read_overlay(), "ruleta_misiones_giro_extra.png");
+}
+
+TEST(CapturaMisiones, TheMainMenuUnderTheMissionsSpotlight) {
+    std::string error;
+    auto ventana = rt::Window::open(true, "captura", &error);
+    if (!ventana) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    rt::GlGraphics gl;
+    prueba::EscenaMenuPrincipal s(rt::PushPermission::NotDetermined, &gl);
+    gl.attach(&s.engine().assets(), prueba::carpeta_recursos());
+    s.archivo().modificar([](juego::DatosGuardados& d) {
+        d.set_MisionCumplida(d.MisionActual(1), 1);
+        d.set_TutorialMisiones(0);
+    });
+    s.entrar("rm_menu_principal");
+    s.frames(2);
+    ASSERT_TRUE(s.engine().exists<juego::Tutorial3>());
+    const rt::Image menu = gl.read_overlay();
+    guardar(menu, "menu_principal_tutorial3.png");
+    // The sky in the hole, right of the button, is brighter than the sky just outside it.
+    EXPECT_GT(brillo(menu, 1005, 300), brillo(menu, 1015, 300));
 }
 
 }  // namespace
