@@ -134,7 +134,10 @@ TEST(RuletaDiaria, CadaGiroSeReclamaYCualquierRespuestaDejaSalir) {
                     } else {
                         // The spin was kept: a retry is a new claim, and its grant spins.
                         EXPECT_TRUE(s.dibujado("Girar"));
-                        ASSERT_TRUE(s.girar_con_premio());
+                        s.tocar(s.girar());
+                        EXPECT_EQ(s.cerrar()->image_alpha, 0.5) << "no way out while the retry is out";
+                        s.responder(kReclamo, "1");
+                        ASSERT_TRUE(s.hasta([&] { return s.mensaje() != nullptr; }));
                         EXPECT_EQ(s.envios(kReclamo), reclamos + 2);
                         EXPECT_EQ(s.ruleta()->girosRuleta, giros + 1);
                         s.cerrar_mensaje();
