@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/anuncio_recompensado.h"
 #include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -13,7 +14,6 @@
 #include "online/servidor_web.h"
 #include "rewards/misiones.h"
 #include "rewards/recompensa_diaria.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/push.h"
 #include "runtime/system_services.h"
@@ -38,15 +38,6 @@ ConfiguracionRuleta configuracion_diaria() {
     c.titulo = "Recompensas diaria";
     c.se_rearma_sola = false;  // its spin button re-arms it, on each advert reward
     return c;
-}
-
-bool anuncio_cargado(const rt::Instance& self) {
-    const rt::Adverts* a = self.engine().services().adverts;
-    return a && a->rewarded_loaded();
-}
-
-void cargar_anuncio(const rt::Instance& self) {
-    if (rt::Adverts* a = self.engine().services().adverts) a->load_rewarded();
 }
 
 void aviso(const rt::Instance& self, const std::string& texto) {
@@ -96,7 +87,7 @@ void Ruleta::entregar_premio(std::int64_t premio) {
     celebrar_premio();
     aumentar_moneda(*this, static_cast<std::uint64_t>(premio));
     mostrar_mensaje(*this, "Ganaste " + std::to_string(premio));
-    if (global(*this).anuncio_ruleta < BtnGirarRuleta::kGirosExtra && anuncio_cargado(*this))
+    if (global(*this).anuncio_ruleta < BtnGirarRuleta::kGirosExtra && anuncio_recompensado_listo(*this))
         e.for_each<BtnGirarRuleta>([](BtnGirarRuleta& b) { b.image_alpha = kActivo; });
     ofrecer_cerrar_ruleta(*this);
     contabilizar_premio_ruleta_en_misiones(*this);
@@ -113,7 +104,7 @@ void BtnGirarRuleta::on_create() {
     global(*this).anuncio_ruleta = 0;
     alarm[0] = kPasosBrillo;
     // The extra spins need a video in the slot by the time the first prize comes.
-    if (!anuncio_cargado(*this)) cargar_anuncio(*this);
+    if (!anuncio_recompensado_listo(*this)) cargar_anuncio_recompensado(*this);
 }
 
 void BtnGirarRuleta::on_alarm(int i) {
@@ -147,13 +138,7 @@ void BtnGirarRuleta::on_tap(const rt::Gesture&) {
         // A wheel closed while its claim is out would lose a spin the server may grant.
         atenuar_cerrar(e);
     } else if (g.anuncio_ruleta < kGirosExtra) {
-        if (rt::Adverts* a = e.services().adverts; a && a->rewarded_loaded()) {
-            anuncio_ = a->show_rewarded();
-            anuncio_pagado_ = false;
-        } else {
-            aviso(*this, "No se ha cargado el anuncio, vuelve a intentarlo por favor.");
-            cargar_anuncio(*this);
-        }
+        if (!anuncio_.mostrar(*this)) avisar_anuncio_no_cargado(*this);
     } else {
         aviso(*this, "No hay giros disponibles.");
     }
@@ -193,17 +178,17 @@ void BtnGirarRuleta::leer_reclamo(const rt::AsyncEvent& e) {
 }
 
 void BtnGirarRuleta::leer_anuncio(const rt::AsyncEvent& e) {
-    const std::string& tipo = e.str("type");
-    engine().log().write("BtnGirarRuleta: advert " + tipo + " (request " + e.str("request") + ")");
+    engine().log().write("BtnGirarRuleta: advert " + e.str("type") + " (request " + e.str("request") + ")");
     // Every screen hears every advert event: only the video this button showed pays a spin.
-    if (anuncio_ == 0 || e.str("request") != std::to_string(anuncio_)) return;
-    if (tipo == rt::advert_event::kRewardEarned) {
-        if (anuncio_pagado_) return;
-        anuncio_pagado_ = true;
-        giro_extra_ganado();
-    } else if (tipo == rt::advert_event::kRewardedShowFailed ||
-               tipo == rt::advert_event::kRewardedDismissed) {
-        cargar_anuncio(*this);
+    switch (anuncio_.leer(e)) {
+        case RespuestaAnuncio::Recompensa:
+            giro_extra_ganado();
+            break;
+        case RespuestaAnuncio::SinRecompensa:
+            cargar_anuncio_recompensado(*this);
+            break;
+        case RespuestaAnuncio::Ninguna:
+            break;
     }
 }
 
@@ -220,7 +205,7 @@ void BtnGirarRuleta::giro_extra_ganado() {
     g.anuncio_ruleta += 1;
     atenuar_cerrar(e);
     contabilizar_anuncio_en_misiones(*this);
-    cargar_anuncio(*this);
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnGirarRuleta::on_draw_overlay() {
@@ -236,7 +221,7 @@ void BtnGirarRuleta::on_draw_overlay() {
     texto_blanco_centrado(g, estado.FuenteCaracteres, image_alpha);
     if (NumeroDeMonedas != 0) {
         g.draw_text(p.x, p.y + hundido, "Girar", kEscalaGui, kEscalaGui);
-    } else if (anuncio_cargado(*this) && estado.anuncio_ruleta < kGirosExtra) {
+    } else if (anuncio_recompensado_listo(*this) && estado.anuncio_ruleta < kGirosExtra) {
         g.draw_text(p.x - 40, p.y - 25 + hundido, "Giro", 4, 4);
         g.draw_text(p.x - 40, p.y + 10 + hundido, "extra", 4, 4);
         if (rt::AssetId icono = a.sprite("spr_anuncio"); icono != rt::kNone)

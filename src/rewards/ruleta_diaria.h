@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/anuncio_recompensado.h"
 #include "rewards/ruleta_base.h"
 #include "runtime/instance.h"
 
@@ -64,8 +65,7 @@ class BtnGirarRuleta : public rt::Instance {
     void leer_anuncio(const rt::AsyncEvent& e);
     void giro_extra_ganado();
 
-    std::int64_t anuncio_ = 0;  // the request of the rewarded video it showed; 0 before any
-    bool anuncio_pagado_ = false;
+    AnuncioRecompensado anuncio_;  // the rewarded video it showed, the one that may pay a spin
 };
 
 // "Cerrar": opaque while it takes taps, 0.5 while a further spin is pending. Its tap, with no
