@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/anuncio_recompensado.h"
+#include "core/control_anuncios.h"
 #include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -178,7 +179,7 @@ void BtnGirarRuleta::leer_reclamo(const rt::AsyncEvent& e) {
 }
 
 void BtnGirarRuleta::leer_anuncio(const rt::AsyncEvent& e) {
-    engine().log().write("BtnGirarRuleta: advert " + e.str("type") + " (request " + e.str("request") + ")");
+    engine().log().write("BtnGirarRuleta: " + datos_del_anuncio(e));
     // Every screen hears every advert event: only the video this button showed pays a spin.
     switch (anuncio_.leer(e)) {
         case RespuestaAnuncio::Recompensa:
