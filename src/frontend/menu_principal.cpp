@@ -9,6 +9,7 @@
 #include "frontend/configuracion.h"
 #include "frontend/salir_juego.h"
 #include "rewards/panel_misiones.h"
+#include "rewards/recompensa_diaria.h"
 #include "run/menu_prepartida.h"
 #include "run/tutoriales.h"
 #include "runtime/adverts.h"
@@ -176,6 +177,7 @@ void BtnRegresarMenu::on_draw_overlay() {
 void colocar_menu_principal(rt::Engine& e) {
     e.create<ControlMenuPrincipal>(0, 0, 0);
     e.create<BtnConfiguracion>(18, 18, 0);
+    e.create<BtnRecompensaDiaria>(52, 72, 0);  // top left, clear of the missions button's band
     e.create<ComenzarPartida>(108, 250, 0);
     e.create<BtnIrMenuPrincipal>(54, 360, 0);
     e.create<BtnIrTienda>(162, 360, 0);
