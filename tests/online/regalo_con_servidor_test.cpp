@@ -1,11 +1,12 @@
 // End to end: the daily gift in the harness with the real HTTP client against the runner-server
 // binary on a loopback port over a throw-away SQLite file, with fake adverts. A new player's gift is
 // due, its claim and two advert spins are granted and banked, the button counts down, and a new
-// entry into the menu asks the server again. A server that grants no advert spins refuses the
+// entry into the main menu asks the server again. A server that grants no advert spins refuses the
 // extra claim, and the wheel can still be closed.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "runtime/adverts.h"
 #include "runtime/http.h"
 #include "runtime/push.h"
+#include "runtime/script.h"
+#include "runtime/storage.h"
 #include "runtime/system_services.h"
 #include "servidor_local.h"
 
@@ -32,10 +35,7 @@ using juego::DatosGuardados;
 using juego::MensajeGeneral;
 using juego::Ruleta;
 
-constexpr const char* kSalaMenu = "rm_prueba_menu";
-
-// The game against the server, with fake adverts, push and toasts, and a menu-like room that holds
-// the gift button where the main menu has it.
+// The game against the server, with fake adverts, push and toasts.
 struct EscenaConServidor {
     rt::CurlHttpClient http{{.loopback_is_online = true}};
     rt::FakeAdverts anuncios;
@@ -46,11 +46,7 @@ struct EscenaConServidor {
     explicit EscenaConServidor(const prueba::ServidorLocal& servidor)
         : s(servicios(),
             "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n") {
-        rt::RoomDef sala;
-        sala.name = kSalaMenu;
-        sala.place_instances = [](rt::Engine& e) { e.create<BtnRecompensaDiaria>(52, 72, 0); };
         s.h.arrancar();
-        s.h.engine().add_room(sala);
     }
     rt::Services servicios() {
         rt::Services x;
@@ -79,9 +75,9 @@ struct EscenaConServidor {
     void tocar(const rt::Instance* i) {
         if (i) s.h.tap(i->x * 5, i->y * 5);
     }
-    // Into the menu room, until its gift button has the server's answer.
+    // Into the main menu, until its gift button has the server's answer.
     bool entrar_al_menu() {
-        engine().room_goto(kSalaMenu);
+        engine().room_goto("rm_menu_principal");
         s.h.frames(1);
         return hasta([&] {
             const auto* b = primero<BtnRecompensaDiaria>();
@@ -190,6 +186,47 @@ TEST(RegaloConServidor, SinGirosPorAnuncioElExtraSeRechazaYLaRuletaSeCierra) {
     e.tocar(e.primero<BtnCerrarRuleta>());
     EXPECT_EQ(e.primero<Ruleta>(), nullptr);
     EXPECT_EQ(e.primero<BtnGirarRuleta>(), nullptr);
+}
+
+// tools/scripts/regalo_diario.txt frame by frame from the boot of a player who has passed level 1,
+// against the server, each frame given a little time for the network.
+TEST(RegaloConServidor, ElGuionDelArranqueALaCuentaAtras) {
+    prueba::CarpetaTemporal base_de_datos;
+    prueba::ServidorLocal servidor(base_de_datos);
+    ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
+    rt::InputScript guion;
+    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/regalo_diario.txt";
+    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+
+    rt::CurlHttpClient http({.loopback_is_online = true});
+    rt::Services servicios;
+    servicios.http = &http;
+    prueba::EscenaOnline s(
+        servicios, "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n");
+    s.archivo().modificar([](DatosGuardados& d) {
+        d.set_Tutorial(1);
+        d.registrar_nivel_superado(1);
+    });
+    s.h.arrancar();
+    bool abierta = false, premio = false;
+    for (std::uint64_t f = 1; f <= 800; ++f) {
+        guion.feed(f, s.h.engine().input(), [](const std::string&) { return false; });
+        s.h.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        abierta = abierta || s.h.engine().exists<Ruleta>();
+        premio = premio || s.h.engine().exists<MensajeGeneral>();
+    }
+    EXPECT_TRUE(guion.finished());
+    EXPECT_EQ(s.h.engine().room_name(), "rm_menu_principal");
+    EXPECT_TRUE(abierta) << "the gift opened the wheel";
+    EXPECT_TRUE(premio) << "the granted spin paid its prize";
+    EXPECT_FALSE(s.h.engine().exists<Ruleta>()) << "Cerrar closed it";
+    EXPECT_GE(s.archivo().leer(&DatosGuardados::TotalDeMonedas), 350u);
+    const BtnRecompensaDiaria* boton = s.h.engine().first<BtnRecompensaDiaria>();
+    ASSERT_NE(boton, nullptr);
+    EXPECT_FALSE(boton->regalo_listo());
+    EXPECT_EQ(boton->horas, 23);
+    EXPECT_EQ(boton->minutos, 59);
 }
 
 }  // namespace
