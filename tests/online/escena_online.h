@@ -40,9 +40,13 @@ struct EscenaOnline {
     rt::ByteBuffer copia_del_archivo() {
         return *h.juego().almacen().load(juego::ArchivoDatosGuardados::kNombreArchivo);
     }
-    // An empty room with the server settings the boot would set, for posters made by hand.
+    // An empty room of the test's own (the game's rooms place posters of their own) with the server
+    // settings the boot would set, for posters made by hand.
     void arrancar_sin_arranque() {
-        h.arrancar("rm_menu_principal");
+        rt::RoomDef vacia;
+        vacia.name = "rm_prueba_online";
+        h.engine().add_room(vacia);
+        h.arrancar("rm_prueba_online");
         h.estado().NombreDelSubdominio = "morvelantia";
         h.estado().Contrasena = h.juego().ajustes().password;
     }
