@@ -51,6 +51,13 @@ uint64_t random_player_id() {
 }
 
 namespace {
+// A claim stored later than now: the clock has been stepped back since. Counting from that time would
+// hold the gift back for a day past it, so the claim is taken as made now, and stored so, which
+// bounds the wait to one interval from the step.
+bool claimed_in_future(const Player& p, int64_t now) {
+    return p.gift_claimed && p.gift_claimed_at > now;
+}
+
 // Moves a player into the season now running; true when that starts a new season for them.
 bool enter_season(Player& p, int64_t season) {
     bool reset = p.season < season;
@@ -263,14 +270,22 @@ std::string GameService::gift_timer(std::string_view body) {
         if (p.banned) return kError;
         int64_t since = now - p.gift_claimed_at;
         if (!p.gift_claimed || since >= settings_.gift_interval) return "0";
-        // "0" would mean the gift is due: within the claim's own second (or if the clock stepped back)
-        // the answer is 1, the nearest true one.
+        // "0" would mean the gift is due: within the claim's own second the answer is 1, the nearest
+        // true one.
         return std::to_string(std::max<int64_t>(since, 1));
     };
     // The timer only reads a known player: one read, where the engine has it, without a transaction.
-    if (auto known = storage_.read_player(*id)) return reply_of(*known);
+    if (auto known = storage_.read_player(*id); known && !claimed_in_future(*known, now))
+        return reply_of(*known);
     std::string reply;
-    storage_.transact([&](Transaction& tx) { reply = reply_of(find_or_create(tx, *id, now, season)); });
+    storage_.transact([&](Transaction& tx) {
+        Player p = find_or_create(tx, *id, now, season);
+        if (claimed_in_future(p, now)) {
+            p.gift_claimed_at = now;
+            tx.update_player(p);
+        }
+        reply = reply_of(p);
+    });
     return reply;
 }
 
@@ -282,11 +297,13 @@ std::string GameService::gift_claim(std::string_view body) {
     std::string reply;
     storage_.transact([&](Transaction& tx) {
         Player p = find_or_create(tx, *id, now, season);
-        int64_t since = now - p.gift_claimed_at;
         if (p.banned) {
             reply = "0";
             return;
         }
+        const bool stepped_back = claimed_in_future(p, now);
+        if (stepped_back) p.gift_claimed_at = now;
+        int64_t since = now - p.gift_claimed_at;
         if (!p.gift_claimed || since >= settings_.gift_interval) {
             p.gift_extras = 0;
         } else if (p.gift_extras < settings_.gift_advert_spins && since < settings_.gift_extra_window) {
@@ -294,6 +311,7 @@ std::string GameService::gift_claim(std::string_view body) {
             // wheel whose close button stays disabled.
             ++p.gift_extras;
         } else {
+            if (stepped_back) tx.update_player(p);
             reply = "0";
             return;
         }

@@ -103,15 +103,33 @@ std::optional<std::string> apply_setting(Settings& s, const std::string& key, co
     } else if (key == "threads") {
         if ((err = set_int(n, key, value, 1, 4096))) return err;
         s.threads = int(n);
+    } else if (key == "io_threads") {
+        if ((err = set_int(n, key, value, 0, 256))) return err;
+        s.io_threads = int(n);
     } else if (key == "db_connections") {
         if ((err = set_int(n, key, value, 1, 1024))) return err;
         s.db_connections = int(n);
-    } else if (key == "max_body_bytes") {
-        if ((err = set_int(n, key, value, 256, 1 << 20))) return err;
-        s.max_body_bytes = size_t(n);
+    } else if (key == "idle_timeout") {
+        if ((err = set_int(n, key, value, 1, 3600))) return err;
+        s.idle_timeout = int(n);
     } else if (key == "request_timeout") {
         if ((err = set_int(n, key, value, 1, 600))) return err;
         s.request_timeout = int(n);
+    } else if (key == "max_connections") {
+        if ((err = set_int(n, key, value, 1, 1000000))) return err;
+        s.max_connections = int(n);
+    } else if (key == "max_connections_per_address") {
+        if ((err = set_int(n, key, value, 1, 1000000))) return err;
+        s.max_connections_per_address = int(n);
+    } else if (key == "max_header_bytes") {
+        if ((err = set_int(n, key, value, 1024, 1 << 16))) return err;
+        s.max_header_bytes = size_t(n);
+    } else if (key == "max_headers") {
+        if ((err = set_int(n, key, value, 8, 1000))) return err;
+        s.max_headers = int(n);
+    } else if (key == "max_body_bytes") {
+        if ((err = set_int(n, key, value, 256, 1 << 20))) return err;
+        s.max_body_bytes = size_t(n);
     } else {
         return "unknown setting '" + key + "'";
     }
@@ -193,6 +211,8 @@ bool version_must_update(const Settings& s, const std::string& version) {
     return false;
 }
 
-int64_t Settings::season_of(int64_t now) const { return season_at(now, season_start, season_days * 86400); }
+int64_t Settings::season_of(int64_t now) const {
+    return season_at(now, season_start, season_days * 86400);
+}
 
 }  // namespace server

@@ -43,10 +43,27 @@ struct Settings {
     int64_t gift_extra_window = 3600;
     uint64_t leaderboard_max_rows = 100;
 
+    // Requests served at once: each one holds a worker thread while its storage work runs.
     int threads = 64;
+    // Threads that read requests and write replies for every open connection, none of them ever
+    // waiting on the storage; 0 picks one per processor core, at most 8.
+    int io_threads = 0;
     int db_connections = 16;
+
+    // What one client may hold. A kept-alive connection with no request under way closes after
+    // `idle_timeout` seconds without a byte; so does one that stops sending or reading half-way. A
+    // request must arrive whole within `request_timeout` seconds of its first byte, or it is answered
+    // 408 and its connection closed.
+    int idle_timeout = 5;
+    int request_timeout = 10;
+    // Connections over either cap are closed as soon as they are accepted.
+    int max_connections = 10000;
+    int max_connections_per_address = 1000;
+    // The request line and header lines together, and the header lines alone (431 over either).
+    size_t max_header_bytes = 8192;
+    int max_headers = 100;
+    // Larger bodies are refused with 413, whether sent with a length or in chunks.
     size_t max_body_bytes = 4096;
-    int request_timeout = 5;
 
     std::string database_url() const;
 };
@@ -61,7 +78,8 @@ std::optional<std::string> load_settings_environment(Settings& s);
 
 // One setting by its key: listen, db, data_dir, password_file, tls_cert, tls_key, current_version,
 // must_update, season_start, season_days, gift_interval, gift_advert_spins, gift_extra_window,
-// leaderboard_max_rows, threads, db_connections, max_body_bytes, request_timeout.
+// leaderboard_max_rows, threads, io_threads, db_connections, idle_timeout, request_timeout,
+// max_connections, max_connections_per_address, max_header_bytes, max_headers, max_body_bytes.
 std::optional<std::string> apply_setting(Settings& s, const std::string& key, const std::string& value);
 
 // The first line of a password file, without its line end.

@@ -263,6 +263,39 @@ TEST_P(Endpoints, DailyGiftTimerAdvertSpinsAndRefusals) {
     EXPECT_EQ(srv->reply("TiempoParaRecompensa.php", timer_body(31337)), "0");
 }
 
+TEST_P(Endpoints, AClaimStoredInTheFutureCountsFromNow) {
+    // The server's clock is stepped back an hour after the claims, which then lie in the future. The
+    // gift is due one interval after the step, not one interval after those future times.
+    auto srv = start();
+    const uint64_t spun = parse_login(srv->reply("InicioDeSesion.php", login_body(0))).first;
+    const uint64_t waits = parse_login(srv->reply("InicioDeSesion.php", login_body(0))).first;
+    const int64_t t0 = srv->now;
+    struct Step {
+        const char* name;
+        uint64_t player;
+        int64_t at;  // seconds after t0
+        const char* endpoint;
+        const char* reply;
+    };
+    const Step steps[] = {
+        {"daily claim", spun, 0, "NuevoTiempoRecompensa.php", "1"},
+        {"first advert spin", spun, 10, "NuevoTiempoRecompensa.php", "1"},
+        {"second advert spin", spun, 20, "NuevoTiempoRecompensa.php", "1"},
+        {"other player's claim", waits, 20, "NuevoTiempoRecompensa.php", "1"},
+        {"stepped back: the spins are used up", spun, -3600, "NuevoTiempoRecompensa.php", "0"},
+        {"stepped back: as if claimed just now", waits, -3600, "TiempoParaRecompensa.php", "1"},
+        {"counted from the step", spun, -3600 + 86399, "TiempoParaRecompensa.php", "86399"},
+        {"due one interval after the step", spun, -3600 + 86400, "TiempoParaRecompensa.php", "0"},
+        {"granted then", spun, -3600 + 86400, "NuevoTiempoRecompensa.php", "1"},
+        {"the timer's player is due then too", waits, -3600 + 86400, "TiempoParaRecompensa.php", "0"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        srv->now = t0 + s.at;
+        EXPECT_EQ(srv->reply(s.endpoint, timer_body(s.player)), s.reply);
+    }
+}
+
 TEST_P(Endpoints, BannedPlayersAreRefusedAndLeaveTheTables) {
     auto srv = start();
     uint64_t ana = parse_board(srv->reply("MejoresPuntajes.php", board_body(0, 800, "Ana"))).id;
@@ -411,25 +444,6 @@ TEST_P(Endpoints, BadInputGetsErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Endpoints, ::testing::Values(Engine::sqlite, Engine::postgres),
                          [](const auto& info) { return engine_name(info.param); });
-
-TEST(Http, RepliesArePlainTextAndLimitsHold) {
-    TestDatabase db(Engine::sqlite);
-    server::Settings s;
-    s.max_body_bytes = 1024;
-    LocalServer srv(db.url(), s);
-    Reply ok = srv.post("InicioDeSesion.php", login_body(0));
-    EXPECT_EQ(ok.status, 200);
-    EXPECT_EQ(ok.content_type, "text/plain; charset=utf-8");
-    EXPECT_NE(ok.body.back(), '\n');
-    EXPECT_EQ(srv.post("Otro.php", login_body(0)).status, 404);
-    EXPECT_EQ(srv.post("../InicioDeSesion.php", login_body(0)).status, 404);
-    EXPECT_EQ(srv.post("InicioDeSesion.php", login_body(0) + "&x=" + std::string(2000, 'a')).status, 413);
-    httplib::Client client("127.0.0.1", srv.port());
-    auto get = client.Get("/ArchivosDeJuego/InicioDeSesion.php");
-    ASSERT_TRUE(get);
-    EXPECT_NE(get->status, 200);
-    EXPECT_EQ(db.count("players"), 1);
-}
 
 }  // namespace
 }  // namespace server_test

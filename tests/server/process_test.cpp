@@ -14,7 +14,7 @@
 namespace server_test {
 namespace {
 
-TEST(Process, StopsOnSigtermWithoutLosingARequest) {
+TEST(Process, StopsOnSigtermWithoutLosingARequestAmongThousandsOfConnections) {
     TestDatabase db(Engine::sqlite);
     ServerProcess srv({"--listen", "127.0.0.1:0", "--db", db.url()});
     ASSERT_TRUE(srv.ready()) << srv.ready_line();
@@ -22,6 +22,16 @@ TEST(Process, StopsOnSigtermWithoutLosingARequest) {
         srv.ready_line(),
         std::regex(R"(runner-server: ready on http://127\.0\.0\.1:\d+, database sqlite:.*)")))
         << srv.ready_line();
+
+    // Thousands of players' connections stay open, idle or half-way through a request, from a few
+    // addresses (each address has a cap of its own).
+    allow_many_open_files();
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < 2000; ++i) {
+        open.push_back(std::make_unique<RawConnection>(srv.port(), "127.0.1." + std::to_string(1 + i % 4)));
+        ASSERT_TRUE(open.back()->connected()) << i;
+        if (i % 10 == 0) open.back()->send("POST /ArchivosDeJuego/RegistrarNivel.php HTTP/1.1\r\n");
+    }
 
     // Players keep posting level results while the server is told to stop. Every post either got its
     // "1" or never reached the server: the stored rows are exactly the acknowledged ones.
@@ -45,7 +55,10 @@ TEST(Process, StopsOnSigtermWithoutLosingARequest) {
     while (!started) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string rest;
+    const auto stop_sent = std::chrono::steady_clock::now();
     EXPECT_EQ(srv.stop(&rest), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stop_sent, std::chrono::seconds(5))
+        << "a stop takes seconds at most";
     for (auto& p : players) p.join();
     EXPECT_NE(rest.find("runner-server: stopped"), std::string::npos) << rest;
     EXPECT_GT(acknowledged.load(), 0);

@@ -143,6 +143,9 @@ TEST(Settings, KeysValidateAndVersionsCompare) {
                                                                     {"gift_advert_spins", "3"},
                                                                     {"must_update", "older,1.x"},
                                                                     {"threads", "many"},
+                                                                    // 0 would mean no timeout at all
+                                                                    {"idle_timeout", "0"},
+                                                                    {"max_connections", "0"},
                                                                     {"nonsense", "1"}}) {
         EXPECT_TRUE(apply_setting(s, key, value).has_value()) << key << "=" << value;
     }

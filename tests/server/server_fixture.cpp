@@ -1,9 +1,14 @@
 // Test databases, the in-process server and the server as a child process.
 #include "server_fixture.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +125,108 @@ Reply post_to(int port, const std::string& endpoint, const std::string& body) {
         r.content_type = res->get_header_value("Content-Type");
     }
     return r;
+}
+
+RawConnection::RawConnection(int port, const std::string& from) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+RawConnection::~RawConnection() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool RawConnection::send(std::string_view data) {
+    while (fd_ >= 0 && !data.empty()) {
+        ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data.remove_prefix(size_t(n));
+    }
+    return fd_ >= 0;
+}
+
+std::string RawConnection::read_until_closed(std::chrono::milliseconds limit, bool* closed) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (fd_ >= 0 && !ended) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) continue;
+        char chunk[65536];
+        ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+        // A reset counts as closed too: the server closes with unread bytes still coming in.
+        if (n <= 0)
+            ended = true;
+        else
+            buffer_.append(chunk, size_t(n));
+    }
+    if (closed) *closed = ended;
+    std::string out;
+    out.swap(buffer_);
+    return out;
+}
+
+Reply RawConnection::read_reply(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Reply r;
+    while (fd_ >= 0) {
+        size_t head_end = buffer_.find("\r\n\r\n");
+        if (head_end != std::string::npos) {
+            std::string head = buffer_.substr(0, head_end);
+            for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
+            size_t length = 0;
+            if (size_t at = head.find("\r\ncontent-length:"); at != std::string::npos)
+                length = size_t(std::atol(head.c_str() + at + 17));
+            if (buffer_.size() >= head_end + 4 + length) {
+                r.status = std::atoi(buffer_.c_str() + 9);
+                r.body = buffer_.substr(head_end + 4, length);
+                buffer_.erase(0, head_end + 4 + length);
+                return r;
+            }
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0) return r;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) continue;
+        char chunk[4096];
+        ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0) return r;
+        buffer_.append(chunk, size_t(n));
+    }
+    return r;
+}
+
+std::string post_request(const std::string& endpoint, const std::string& body) {
+    return "POST /ArchivosDeJuego/" + endpoint + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+           "application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+std::string level_body(uint64_t level) {
+    return std::string("password=") + kPassword + "&ID=" + std::to_string(level) + "&Resultado=1";
+}
+
+void allow_many_open_files() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
 }
 
 LocalServer::LocalServer(const std::string& db_url, server::Settings s, server::IdSource ids)

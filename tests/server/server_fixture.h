@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -110,5 +111,36 @@ bool ends_after_sigterm(const std::vector<std::string>& args, std::chrono::micro
                         std::chrono::seconds limit);
 
 Reply post_to(int port, const std::string& endpoint, const std::string& body);
+
+// A bare TCP connection to the server, for what no HTTP client sends: a request byte by byte, a head
+// of a million lines, framing that contradicts itself. `from` is the loopback address to connect
+// from, so that tests can play several clients.
+class RawConnection {
+  public:
+    explicit RawConnection(int port, const std::string& from = "127.0.0.1");
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    bool connected() const { return fd_ >= 0; }
+    // False once the server has closed or reset the connection.
+    bool send(std::string_view data);
+    // Everything that arrives until the server closes the connection, or until `limit` passes
+    // (then `closed` is false).
+    std::string read_until_closed(std::chrono::milliseconds limit, bool* closed = nullptr);
+    // One reply: its status (0 if none came within `limit`) and body.
+    Reply read_reply(std::chrono::milliseconds limit);
+
+  private:
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+// A POST as the game sends it, with its Content-Length.
+std::string post_request(const std::string& endpoint, const std::string& body);
+// A level result's body: the cheapest request that stores a row.
+std::string level_body(uint64_t level = 3);
+
+// Raises this process's open-files limit to the hard limit, for tests that hold thousands of sockets.
+void allow_many_open_files();
 
 }  // namespace server_test
