@@ -518,10 +518,11 @@ void HttpServer::Impl::stop() {
         stop_begun = true;
     }
     if (daemon) {
-        // New connections are refused from here on; the ones open go on being served.
-        MHD_socket fd = MHD_quiesce_daemon(daemon);
-        if (fd != MHD_INVALID_SOCKET) close(fd);
-        listen_fd = -1;
+        // New connections are refused from here on (a listening socket shut down resets them); the
+        // ones open go on being served. The socket itself is closed only once the library's threads
+        // are gone, since one of them may be about to accept on it.
+        MHD_quiesce_daemon(daemon);
+        shutdown(listen_fd, SHUT_RDWR);
         stopping.store(true);
         {
             std::unique_lock lock(drained_m);
