@@ -3,12 +3,12 @@
 // the body limit for chunked bodies, and framing that two parsers could read two ways.
 #include "http_server.h"
 
-#include <fcntl.h>
 #include <gnutls/gnutls.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -63,14 +63,11 @@ struct Connection {
 
 // One request, from its head to its reply.
 struct Request {
-    MHD_Connection* mhd = nullptr;
     std::string endpoint;
     std::string body;
     bool too_large = false;
-    bool dispatched = false;
-    std::atomic<bool> answered{false};
-    unsigned status = 200;
-    std::string reply;
+    // Counted among the requests a stop waits for.
+    bool counted = false;
 };
 
 Connection* connection_of(MHD_Connection* c) {
@@ -160,7 +157,7 @@ struct HttpServer::Impl {
     void completed(MHD_Connection* c, void** con_cls);
     void connection_started(MHD_Connection* c, void** socket_context);
     void connection_closed(void** socket_context);
-    void work();
+    void accept_connections();
     void watch();
     void stop();
 
@@ -185,11 +182,8 @@ struct HttpServer::Impl {
     MHD_Response* not_implemented = nullptr;
     MHD_Response* unavailable = nullptr;
 
-    std::mutex jobs_m;
-    std::condition_variable jobs_cv;
-    std::deque<Request*> jobs;
-    bool workers_stop = false;
-    std::vector<std::thread> workers;
+    std::atomic<bool> accepting{true};
+    std::thread acceptor;
 
     std::mutex registry_m;
     std::vector<std::shared_ptr<Connection>> registry;
@@ -300,7 +294,6 @@ MHD_Result HttpServer::Impl::begin(MHD_Connection* c, Connection* conn, const ch
     switch (verdict) {
         case Verdict::accept: {
             auto* req = new Request;
-            req->mhd = c;
             req->endpoint = path.substr(kPrefix.size());
             *con_cls = req;
             return MHD_YES;
@@ -348,16 +341,6 @@ MHD_Result HttpServer::Impl::receive(Connection* conn, Request& req, const char*
 }
 
 MHD_Result HttpServer::Impl::finish(MHD_Connection* c, Connection* conn, Request& req) {
-    if (req.answered.load(std::memory_order_acquire)) {
-        MHD_Response* r =
-            MHD_create_response_from_buffer(req.reply.size(), req.reply.data(), MHD_RESPMEM_MUST_COPY);
-        if (!r) return MHD_NO;
-        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, kTextPlain);
-        MHD_Result queued = MHD_queue_response(c, req.status, r);
-        MHD_destroy_response(r);
-        return queued;
-    }
-    if (req.dispatched) return MHD_YES;
     {
         std::lock_guard lock(conn->m);
         if (conn->phase == Connection::Phase::expired) return MHD_NO;
@@ -367,18 +350,29 @@ MHD_Result HttpServer::Impl::finish(MHD_Connection* c, Connection* conn, Request
     // Counted before the stop flag is read, and stop() sets the flag before it reads the count: a
     // request either sees the stop and is refused, or stop() waits for its reply.
     in_flight.fetch_add(1);
-    if (stopping.load()) {
-        in_flight.fetch_sub(1);
-        return MHD_queue_response(c, MHD_HTTP_SERVICE_UNAVAILABLE, unavailable);
+    req.counted = true;
+    if (stopping.load()) return MHD_queue_response(c, MHD_HTTP_SERVICE_UNAVAILABLE, unavailable);
+    // The storage work runs on this thread: its other connections wait meanwhile, which costs less
+    // than handing each request to another thread and back.
+    unsigned status = MHD_HTTP_OK;
+    std::string reply;
+    try {
+        if (auto r = service.handle(req.endpoint, req.body)) {
+            reply = std::move(*r);
+        } else {
+            status = MHD_HTTP_NOT_FOUND;
+            reply = "Not Found";
+        }
+    } catch (const std::exception&) {
+        status = MHD_HTTP_INTERNAL_SERVER_ERROR;
+        reply = "Error";
     }
-    req.dispatched = true;
-    MHD_suspend_connection(c);
-    {
-        std::lock_guard lock(jobs_m);
-        jobs.push_back(&req);
-    }
-    jobs_cv.notify_one();
-    return MHD_YES;
+    MHD_Response* r = MHD_create_response_from_buffer(reply.size(), reply.data(), MHD_RESPMEM_MUST_COPY);
+    if (!r) return MHD_NO;
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, kTextPlain);
+    MHD_Result queued = MHD_queue_response(c, status, r);
+    MHD_destroy_response(r);
+    return queued;
 }
 
 void HttpServer::Impl::completed(MHD_Connection* c, void** con_cls) {
@@ -394,9 +388,9 @@ void HttpServer::Impl::completed(MHD_Connection* c, void** con_cls) {
         }
     }
     if (!req) return;
-    const bool dispatched = req->dispatched;
+    const bool counted = req->counted;
     delete req;
-    if (dispatched && in_flight.fetch_sub(1) == 1 && stopping.load()) {
+    if (counted && in_flight.fetch_sub(1) == 1 && stopping.load()) {
         std::lock_guard lock(drained_m);
         drained_cv.notify_all();
     }
@@ -434,29 +428,26 @@ void HttpServer::Impl::connection_closed(void** socket_context) {
     registry.pop_back();
 }
 
-void HttpServer::Impl::work() {
-    while (true) {
-        Request* req = nullptr;
-        {
-            std::unique_lock lock(jobs_m);
-            jobs_cv.wait(lock, [&] { return workers_stop || !jobs.empty(); });
-            if (jobs.empty()) return;
-            req = jobs.front();
-            jobs.pop_front();
+// The library's threads would each accept on the listening socket, all woken by every new
+// connection, and the first awake takes it: a burst of connections piles up on a few threads, whose
+// requests then wait for each other. Accepted here, each connection goes to the thread its
+// descriptor picks, which spreads a burst evenly.
+void HttpServer::Impl::accept_connections() {
+    while (accepting) {
+        pollfd p{listen_fd, POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        sockaddr_storage from{};
+        socklen_t from_len = sizeof from;
+        int fd =
+            accept4(listen_fd, reinterpret_cast<sockaddr*>(&from), &from_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            // Out of open files or memory for a moment: the connection waits in the kernel's queue.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
         }
-        try {
-            if (auto reply = service.handle(req->endpoint, req->body)) {
-                req->reply = std::move(*reply);
-            } else {
-                req->status = MHD_HTTP_NOT_FOUND;
-                req->reply = "Not Found";
-            }
-        } catch (const std::exception&) {
-            req->status = MHD_HTTP_INTERNAL_SERVER_ERROR;
-            req->reply = "Error";
-        }
-        req->answered.store(true, std::memory_order_release);
-        MHD_resume_connection(req->mhd);
+        // Refused (over a cap) or not, the library owns the socket from here and closes it if need be.
+        MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), from_len);
     }
 }
 
@@ -519,10 +510,10 @@ void HttpServer::Impl::stop() {
     }
     if (daemon) {
         // New connections are refused from here on (a listening socket shut down resets them); the
-        // ones open go on being served. The socket itself is closed only once the library's threads
-        // are gone, since one of them may be about to accept on it.
-        MHD_quiesce_daemon(daemon);
+        // ones open go on being served.
+        accepting = false;
         shutdown(listen_fd, SHUT_RDWR);
+        if (acceptor.joinable()) acceptor.join();
         stopping.store(true);
         {
             std::unique_lock lock(drained_m);
@@ -543,13 +534,6 @@ void HttpServer::Impl::stop() {
     }
     watch_cv.notify_all();
     if (watchdog.joinable()) watchdog.join();
-    {
-        std::lock_guard lock(jobs_m);
-        workers_stop = true;
-    }
-    jobs_cv.notify_all();
-    for (auto& w : workers) w.join();
-    workers.clear();
     {
         std::lock_guard lock(state_m);
         stopped = true;
@@ -651,19 +635,17 @@ int HttpServer::bind() {
                                                  : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     s.listen_fd = fd;
 
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned io = settings.io_threads > 0 ? unsigned(settings.io_threads) : std::min(cores, 8u);
+    const unsigned threads = unsigned(settings.threads);
     // The library keeps each connection's head, its buffers and its reply's head in one block. Above
     // 32 KB it maps every block on its own, so a closed connection's memory goes back to the system
     // at once instead of staying in the allocator's arenas.
     const size_t block = std::max<size_t>(
         33 * 1024, settings.max_header_bytes + size_t(settings.max_headers) * 64 + 16 * 1024);
     std::vector<MHD_OptionItem> options = {
-        {MHD_OPTION_LISTEN_SOCKET, fd, nullptr},
-        {MHD_OPTION_THREAD_POOL_SIZE, intptr_t(io), nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, intptr_t(threads), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, settings.idle_timeout, nullptr},
         // Above the cap on_accept keeps, so that the library never stops accepting on its own.
-        {MHD_OPTION_CONNECTION_LIMIT, intptr_t(s.max_connections) + intptr_t(io), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, intptr_t(s.max_connections) + intptr_t(threads), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, settings.max_connections_per_address, nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(block), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&on_completed), &s},
@@ -675,9 +657,9 @@ int HttpServer::bind() {
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
-    for (int i = 0; i < settings.threads; ++i) s.workers.emplace_back([&s] { s.work(); });
     s.watchdog = std::thread([&s] { s.watch(); });
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_SUSPEND_RESUME;
+    // Connections come from accept_connections(), through the threads' wake-up channel.
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET;
     if (s.tls) flags |= MHD_USE_TLS;
     s.daemon = MHD_start_daemon(flags, 0, &on_accept, &s, &on_request, &s, MHD_OPTION_ARRAY, options.data(),
                                 MHD_OPTION_END);
@@ -686,6 +668,7 @@ int HttpServer::bind() {
         throw std::runtime_error("cannot start serving on " + settings.listen_host + ":" +
                                  std::to_string(port));
     }
+    s.acceptor = std::thread([&s] { s.accept_connections(); });
     {
         std::lock_guard lock(s.state_m);
         s.serving = true;

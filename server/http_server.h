@@ -1,8 +1,8 @@
 // The HTTP(S) side of the server: routes the six form posts under "/ArchivosDeJuego/" to GameService.
-// Event-driven, so that idle and slow clients cost a little memory and no thread: a few threads read
-// requests and write replies for every connection, and a pool of workers runs the requests' storage
-// work. Every connection is bounded in time and memory (settings.h), and a stop loses no request that
-// has begun.
+// Event-driven, so that idle and slow clients cost a little memory and no thread: each thread of a
+// pool serves many connections, and gives its time to a request only once the request is whole.
+// Every connection is bounded in time and memory (settings.h), and a stop loses no request that has
+// begun.
 #pragma once
 
 #include <memory>

@@ -103,9 +103,6 @@ std::optional<std::string> apply_setting(Settings& s, const std::string& key, co
     } else if (key == "threads") {
         if ((err = set_int(n, key, value, 1, 4096))) return err;
         s.threads = int(n);
-    } else if (key == "io_threads") {
-        if ((err = set_int(n, key, value, 0, 256))) return err;
-        s.io_threads = int(n);
     } else if (key == "db_connections") {
         if ((err = set_int(n, key, value, 1, 1024))) return err;
         s.db_connections = int(n);

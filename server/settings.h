@@ -43,11 +43,10 @@ struct Settings {
     int64_t gift_extra_window = 3600;
     uint64_t leaderboard_max_rows = 100;
 
-    // Requests served at once: each one holds a worker thread while its storage work runs.
+    // Threads that serve the connections. Each reads requests and writes replies for many
+    // connections, and runs the storage work of one whole request at a time: this is also how many
+    // requests are served at once.
     int threads = 64;
-    // Threads that read requests and write replies for every open connection, none of them ever
-    // waiting on the storage; 0 picks one per processor core, at most 8.
-    int io_threads = 0;
     int db_connections = 16;
 
     // What one client may hold. A kept-alive connection with no request under way closes after
@@ -78,7 +77,7 @@ std::optional<std::string> load_settings_environment(Settings& s);
 
 // One setting by its key: listen, db, data_dir, password_file, tls_cert, tls_key, current_version,
 // must_update, season_start, season_days, gift_interval, gift_advert_spins, gift_extra_window,
-// leaderboard_max_rows, threads, io_threads, db_connections, idle_timeout, request_timeout,
+// leaderboard_max_rows, threads, db_connections, idle_timeout, request_timeout,
 // max_connections, max_connections_per_address, max_header_bytes, max_headers, max_body_bytes.
 std::optional<std::string> apply_setting(Settings& s, const std::string& key, const std::string& value);
 

@@ -2,16 +2,18 @@
 # Load test of the web server: the same client against a static file on nginx (this machine's
 # ceiling), then runner-server on SQLite, then on PostgreSQL, all on loopback.
 #   bash bench/server/run.sh BUILD_DIR [SECONDS] [CONNECTIONS] [SERVERS]
-# SERVERS picks what to run, as a comma list of nginx, sqlite and postgres (all three by default).
+# SERVERS picks what to run, as a comma list of nginx, sqlite, postgres (all three by default) and
+# endpoints (each endpoint alone, on SQLite).
 # Needs nginx and PostgreSQL installed (nginx only for this measurement; it is not a dependency).
-# Everything it starts lives in a temporary folder and is stopped at the end.
+# Everything it starts lives in a temporary folder and is stopped at the end. RUNNER_LOADTEST names
+# another client binary, to measure an older server with this client.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-10}
 connections=${3:-64}
 servers=",${4:-nginx,sqlite,postgres},"
 server="$build/server/runner-server"
-client="$build/bench/server/runner-loadtest"
+client=${RUNNER_LOADTEST:-$build/bench/server/runner-loadtest}
 work=$(mktemp -d /tmp/runner-loadtest.XXXXXX)
 chmod 755 "$work"
 pids=()
@@ -74,6 +76,20 @@ wait_ready "$work/sqlite.log"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" || true
 echo "-- leaderboard posts only"
 "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only MejoresPuntajes.php || true
+stop_servers
+fi
+
+if [[ $servers == *,endpoints,* ]]; then
+echo "== runner-server on SQLite, each endpoint alone"
+port=$(free_port)
+"$server" --listen "127.0.0.1:$port" --db "sqlite:$work/endpoints.db" > "$work/endpoints.log" 2>&1 &
+pids+=($!)
+wait_ready "$work/endpoints.log"
+for endpoint in InicioDeSesion.php RegistrarNivel.php RegistrarDatos.php MejoresPuntajes.php \
+                TiempoParaRecompensa.php NuevoTiempoRecompensa.php; do
+  echo "-- $endpoint"
+  "$client" --port "$port" --password loadtest --connections "$connections" --seconds "$seconds" --only "$endpoint" || true
+done
 stop_servers
 fi
 
