@@ -317,7 +317,7 @@ MHD_Result HttpServer::Impl::begin(MHD_Connection* c, Connection* conn, const ch
             refusal = unavailable, status = MHD_HTTP_SERVICE_UNAVAILABLE;
             break;
     }
-    // Answered before its body: the library discards the rest and closes the connection.
+    // Answered before its body: a body that follows is discarded and the connection closed.
     return MHD_queue_response(c, status, refusal);
 }
 
@@ -446,6 +446,9 @@ void HttpServer::Impl::accept_connections() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
+        // Without it a small reply may wait for the client's delayed acknowledgement.
+        int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         // Refused (over a cap) or not, the library owns the socket from here and closes it if need be.
         MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), from_len);
     }
