@@ -149,6 +149,9 @@ void Engine::enter_room(const std::string& name) {
         log_.write("enter_room: no room named " + name);
         return;
     }
+    // What an instance holds beyond itself (a setting it changed, a flag it raised) can be given
+    // back here: leaving the room is no Destroy event.
+    dispatch([](Instance& i) { i.on_room_end(); });
     for (auto& i : instances_)
         if (!i->persistent && !i->destroyed_) {
             i->destroyed_ = true;  // leaving the room is not a Destroy event

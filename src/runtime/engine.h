@@ -3,9 +3,10 @@
 //
 // ONE FRAME (step_frame), in this order:
 //   1. Room change: a room_goto() or room_restart() asked for during the last frame takes effect.
-//      Instances that are not persistent are removed (active or not, with no Destroy event), the
-//      new room's view and background layers are set, its placed instances are created in the
-//      room's order (each Create runs at once), then every instance gets on_room_start.
+//      Every active instance gets on_room_end; then the instances that are not persistent are
+//      removed (active or not, with no Destroy event), the new room's view and background layers
+//      are set, its placed instances are created in the room's order (each Create runs at once),
+//      then every instance gets on_room_start.
 //   2. xprevious/yprevious are saved.
 //   3. Alarms: for each instance, alarms 0 up to 11; an alarm above 0 counts down by 1 and fires
 //      on_alarm(i) when it reaches 0 (it is then -1 unless the handler sets it again). An alarm

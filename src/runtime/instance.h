@@ -10,6 +10,9 @@
 //
 // Events, in the order the frame loop delivers them (see engine.h for the whole frame):
 //   on_create          inside Engine::create, before it returns
+//   on_room_end        a room change is about to leave the room (persistent ones too), before
+//                      the room's instances are removed: the last event of one that is not
+//                      persistent, which gets no Destroy event
 //   on_room_start      after a room's placed instances are created (persistent ones too)
 //   on_alarm(i)        alarm i ran down to 0 (alarms 0 to 11, -1 = off)
 //   on_async(e)        a platform service reported a result (HTTP, dialog, advert, push, web view)
@@ -77,6 +80,7 @@ public:
 
     // ---- events ----
     virtual void on_create() {}
+    virtual void on_room_end() {}
     virtual void on_room_start() {}
     virtual void on_alarm(int /*index*/) {}
     virtual void on_async(const AsyncEvent& /*e*/) {}

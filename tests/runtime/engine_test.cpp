@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,38 @@ TEST_F(EngineTest, RoomChangeIsDeferredToTheNextFrameAndKeepsPersistentInstances
     EXPECT_EQ(log[1], "stay:room_start");
     EXPECT_EQ(log[2], "placed:room_start");
     EXPECT_EQ(std::count(log.begin(), log.end(), "stay:destroy"), 0);
+}
+
+TEST_F(EngineTest, LeavingARoomTellsEveryActiveInstanceBeforeItIsRemoved) {
+    // Each records the event and whether the engine still finds it then.
+    struct Leaver : Instance {
+        std::string tag;
+        void on_room_end() override {
+            trace(tag + (engine().get(id()) ? ":room_end" : ":room_end_gone"));
+        }
+        void on_destroy() override { trace(tag + ":destroy"); }
+    };
+    auto& stay = engine.create<Leaver>(0, 0);
+    stay.tag = "stay";
+    stay.persistent = true;
+    engine.create<Leaver>(0, 0).tag = "go";
+    auto& sleeper = engine.create<Leaver>(0, 0);
+    sleeper.tag = "sleeper";
+    engine.deactivate(sleeper);
+    log.clear();
+    engine.step_frame();
+    EXPECT_TRUE(log.empty()) << "no room change asked for";
+    engine.room_goto("b");
+    engine.step_frame();
+    const std::vector<std::string> first(log.begin(), log.begin() + std::min<size_t>(log.size(), 2));
+    EXPECT_EQ(first, (std::vector<std::string>{"stay:room_end", "go:room_end"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sleeper:room_end"), 0) << "asleep: no event";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "go:destroy"), 0);
+    // A restart leaves the room too; the persistent one is told again.
+    log.clear();
+    engine.room_restart();
+    engine.step_frame();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "stay:room_end"), 1);
 }
 
 TEST_F(EngineTest, RestartRebuildsTheRoomAndDropsDeactivatedInstances) {
