@@ -378,15 +378,19 @@ rt::ByteBuffer ArchivoDatosGuardados::cargar(bool& cargado) {
 
 void ArchivoDatosGuardados::terminar(const rt::ByteBuffer& buffer, bool cargado,
                                      const DatosGuardados& datos) {
+    guardado_ = true;
     if (!datos.escrito()) return;
     // Saving what was built on a failed load would put defaults over the player's progress.
     if (!cargado) {
+        guardado_ = false;
         log_.write(std::string(kNombreArchivo) +
                    " not saved: it could not be loaded, so the change is dropped");
         return;
     }
-    if (!storage_.save(kNombreArchivo, buffer))
+    if (!storage_.save(kNombreArchivo, buffer)) {
+        guardado_ = false;
         log_.write(std::string(kNombreArchivo) + " could not be saved: " + storage_.last_error());
+    }
 }
 
 }  // namespace juego

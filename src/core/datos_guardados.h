@@ -159,6 +159,10 @@ class ArchivoDatosGuardados {
     // anything was written.
     template <class F, class... A>
     auto modificar(F&& f, A&&... args);
+    // Whether the last modificar's changes are in the file: true when it wrote nothing or its save
+    // succeeded; false when the save failed or was dropped, which leaves the file as it was. A caller
+    // whose change pays for something must not hand out what it paid for without it.
+    bool guardado() const { return guardado_; }
 
   private:
     rt::ByteBuffer cargar(bool& cargado);
@@ -166,6 +170,7 @@ class ArchivoDatosGuardados {
 
     rt::Storage& storage_;
     rt::DebugLog& log_;
+    bool guardado_ = true;
 };
 
 template <class F, class... A>

@@ -509,7 +509,14 @@ TEST(DatosGuardados, InterruptedSaveKeepsTheOldFile) {
     });
     EXPECT_TRUE(f.guardado() == antes);
     EXPECT_TRUE(f.log.contains("could not be saved"));
+    EXPECT_FALSE(f.archivo.guardado()) << "the caller is told";
     EXPECT_EQ(f.archivo.leer(&DatosGuardados::TotalDeMonedas), 100u);
+    // The next change that reaches the file says so; so does one that writes nothing.
+    f.archivo.modificar(&DatosGuardados::set_TotalDeMonedas, 200);
+    EXPECT_TRUE(f.archivo.guardado());
+    f.storage.interrupt_next_save();
+    f.archivo.modificar([](DatosGuardados& d) { return d.TotalDeMonedas(); });
+    EXPECT_TRUE(f.archivo.guardado());
 }
 
 TEST(DatosGuardados, FailedLoadNeverSavesDefaultsOverTheFile) {
@@ -524,6 +531,7 @@ TEST(DatosGuardados, FailedLoadNeverSavesDefaultsOverTheFile) {
     EXPECT_TRUE(f.guardado() == antes);
     EXPECT_TRUE(f.log.contains("could not be loaded"));
     EXPECT_TRUE(f.log.contains("not saved"));
+    EXPECT_FALSE(f.archivo.guardado());
 }
 
 }  // namespace
