@@ -171,13 +171,21 @@ bool contabilizar_skin_en_misiones(const rt::Instance& self, std::int64_t tipo) 
                                   " is no skin mission");
         return false;
     }
-    const bool completada = archivo(self).modificar([&](DatosGuardados& d) {
-        if (fila_con_tipo(d, tipo) < 0 || d.MisionCumplida(tipo) != 0) return false;
-        d.set_MisionCumplida(tipo, 1);
-        return true;
-    });
+    const bool completada =
+        archivo(self).modificar([&](DatosGuardados& d) { return completar_mision_de_skin(d, tipo); });
     if (completada) abrir_banner_de_mision(self);
     return true;
+}
+
+bool completar_mision_de_skin(DatosGuardados& d, std::int64_t tipo) {
+    if (tipo != kTipoSkinComun && tipo != kTipoSkinPremium) return false;
+    if (fila_con_tipo(d, tipo) < 0 || d.MisionCumplida(tipo) != 0) return false;
+    d.set_MisionCumplida(tipo, 1);
+    return true;
+}
+
+void anunciar_mision_cumplida(const rt::Instance& self) {
+    abrir_banner_de_mision(self);
 }
 
 std::int64_t siguiente_tipo_de_mision(std::int64_t cursor,

@@ -56,7 +56,17 @@ void contabilizar_premio_ruleta_en_misiones(const rt::Instance& self);
 // and returns false.
 bool contabilizar_skin_en_misiones(const rt::Instance& self, std::int64_t tipo);
 
-// ---- used by cashing and skipping, inside the caller's own access to the file ----
+// ---- used inside the caller's own access to the file ----
+
+// The skin count of contabilizar_skin_en_misiones within an access that also saves what the unlock
+// paid and won, so a kill between two saves cannot leave one without the other. Returns true when it
+// completed the mission now; the caller then opens the banner once the file is saved. Any other kind
+// changes nothing.
+bool completar_mision_de_skin(DatosGuardados& d, std::int64_t tipo);
+// The completion banner, as each count opens it.
+void anunciar_mision_cumplida(const rt::Instance& self);
+
+// Cashing and skipping:
 
 // The next kind for a row, from a cursor and the kinds of the four rows (the row being changed
 // still holding its old kind). The walk starts after the cursor, wraps after 9, and skips every
