@@ -48,10 +48,11 @@ constexpr std::array<std::string_view, 75> kNombresSkin = {
     // 26 to 50: no skin
     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
     // 51 to 75: foods, objects and characters
-    "Hamburguesa", "Pizza feliz", "Sopa instant\"nea", "Helado de fresa", "Pl\"tano", "Taco",
-    "Dona glaseada", "Sand$a", "Pan tostado", "Dino premium", "Cohete", "Robot oxidado", "Tostadora",
-    "Aguacate", "L\"mpara m\"gica", "Tel#fono viejo", "Caja sorpresa", "Pirata", "Astronauta", "Ninja",
-    "Mago", "Vaquero", "Superh#roe", "Fantasma", "Caballero",
+    "Hamburguesa", "Dona rosa", "Sopa instant\"nea", "Robot azul", "Helado de fresa", "Taco",
+    "Dona glaseada", "Robot rojo", "Fantasma", "Dino premium", "Hamburguesa doble", "Helado de menta",
+    "Fantasma t$mido", "Aguacate", "Robot oxidado", "Dona de miel", "Sopa de letras", "Helado de mango",
+    "Fantasma travieso", "Taco picante", "Hamburguesa azul", "Robot cocinero", "Aguacate maduro",
+    "Dino de hielo", "Dona de uva",
 };
 // clang-format on
 

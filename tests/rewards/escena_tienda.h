@@ -31,7 +31,9 @@ struct OpcionesTienda {
     std::function<void(juego::DatosGuardados&)> archivo = {};
     // Rewarded videos load (one frame after each request) or every load fails.
     bool con_anuncios = false;
-    rt::Graphics* graficos = nullptr;      // nullptr: the scene's recorder
+    rt::Graphics* graficos = nullptr;  // nullptr: the scene's recorder
+    // Run once the assets are loaded, before the shop's first frame (a real renderer attaches here).
+    std::function<void(rt::Engine&)> preparar_graficos = {};
     rt::MemoryStorage* almacen = nullptr;  // nullptr: the scene's own
 };
 
@@ -49,8 +51,16 @@ class EscenaTienda {
             if (o.archivo) a.modificar(o.archivo);
         }
         arnes_.arrancar();
+        if (o.preparar_graficos) o.preparar_graficos(engine());
         rt::RoomDef tienda;
         tienda.name = "rm_prueba_tienda";
+        // The menu rooms' three layers behind, as the game's shop has them.
+        for (const char* capa : {"spr_fondo_1", "spr_fondo_2", "spr_fondo_3"}) {
+            rt::BackgroundLayer fondo;
+            fondo.name = capa;
+            fondo.sprite_name = capa;
+            tienda.backgrounds.push_back(fondo);
+        }
         tienda.place_instances = juego::colocar_objetos_tienda;
         engine().add_room(tienda);
         rt::RoomDef fuera;
