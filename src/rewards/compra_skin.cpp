@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/anuncio_recompensado.h"
 #include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
@@ -13,7 +14,6 @@
 #include "online/registros.h"
 #include "rewards/misiones.h"
 #include "rewards/tienda_skins.h"
-#include "runtime/adverts.h"
 #include "runtime/engine.h"
 #include "runtime/system_services.h"
 
@@ -32,7 +32,6 @@ constexpr int kPasosBrillo = 5;
 constexpr std::int64_t kMisionSkinComun = 8;
 constexpr std::int64_t kMisionSkinPremium = 9;
 constexpr const char* kSinSkins = "Sin skins disponibles";
-constexpr const char* kSinAnuncio = "No se ha cargado el anuncio, vuelve a intentarlo por favor.";
 
 ArchivoDatosGuardados archivo(const rt::Instance& self) {
     return {juego_de(self).almacen(), self.engine().log()};
@@ -91,8 +90,7 @@ void BtnComprarSkins::on_create() {
     g.posicionSkins = 0;
     g.PrecioDelProducto = 0;
     // The advert button shows only once a video is loaded: ask for one on entering the shop.
-    if (rt::Adverts* anuncios = engine().services().adverts; anuncios && !anuncios->rewarded_loaded())
-        anuncios->load_rewarded();
+    if (!anuncio_recompensado_listo(*this)) cargar_anuncio_recompensado(*this);
 }
 
 BtnComprarSkins::Resultado BtnComprarSkins::pagar(Pago pago) {
@@ -214,8 +212,7 @@ void BtnComprarSkins::on_alarm(int i) {
 
 void BtnComprarSkins::on_step() {
     rt::Engine& e = engine();
-    rt::Adverts* anuncios = e.services().adverts;
-    if (anuncios && anuncios->rewarded_loaded() && !e.exists<BtnComprarSkinAnuncio>()) {
+    if (anuncio_recompensado_listo(*this) && !e.exists<BtnComprarSkinAnuncio>()) {
         e.create<BtnComprarSkinAnuncio>(176, 296, 0);
         x = 96;
     } else if (e.exists<BtnComprarSkinAnuncio>()) {
@@ -272,8 +269,7 @@ void BtnComprarSkinAnuncio::on_create() {
     anunciosVistos = 0;
     limiteAnuncios = 1;
     alarm[0] = 1;
-    rt::Adverts* anuncios = engine().services().adverts;
-    if (!anuncios || !anuncios->rewarded_loaded()) {
+    if (!anuncio_recompensado_listo(*this)) {
         destroy();
         return;
     }
@@ -304,33 +300,23 @@ void BtnComprarSkinAnuncio::on_step() {
 
 void BtnComprarSkinAnuncio::on_tap(const rt::Gesture&) {
     if (!no_hay_objetos(*this) || global(*this).seleccionandoSkin) return;
-    rt::Engine& e = engine();
     if (candidatos(*this).empty()) {
         mostrar_mensaje(*this, kSinSkins);
         return;
     }
-    rt::Adverts* anuncios = e.services().adverts;
-    if (anuncios && anuncios->rewarded_loaded()) {
-        anuncio_ = anuncios->show_rewarded();
-        return;
-    }
-    if (rt::SystemServices* sistema = e.services().system) sistema->toast(kSinAnuncio);
-    if (anuncios) anuncios->load_rewarded();
+    if (!anuncio_.mostrar(*this)) avisar_anuncio_no_cargado(*this);
 }
 
 void BtnComprarSkinAnuncio::on_async(const rt::AsyncEvent& e) {
-    if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
-    namespace ev = rt::advert_event;
-    const std::string_view tipo = e.str("type");
-    rt::Adverts* anuncios = engine().services().adverts;
-    if (tipo == ev::kRewardedShowFailed || tipo == ev::kRewardedDismissed) {
-        if (anuncios) anuncios->load_rewarded();
-    } else if (tipo == ev::kRewardEarned) {
-        // Only the reward of the show this button asked for, and only once.
-        if (!anuncio_ || !e.has("request") || static_cast<std::int64_t>(e.num("request")) != *anuncio_)
-            return;
-        anuncio_.reset();
-        recompensa();
+    switch (anuncio_.leer(e)) {
+        case RespuestaAnuncio::Recompensa:
+            recompensa();
+            break;
+        case RespuestaAnuncio::SinRecompensa:
+            cargar_anuncio_recompensado(*this);
+            break;
+        case RespuestaAnuncio::Ninguna:
+            break;
     }
 }
 
@@ -361,7 +347,7 @@ void BtnComprarSkinAnuncio::recompensa() {
     }
     registrar_en_bd(*this, "MetodoDeCompraDeSkins", 2);
     contabilizar_anuncio_en_misiones(*this);
-    if (rt::Adverts* anuncios = e.services().adverts) anuncios->load_rewarded();
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnComprarSkinAnuncio::on_draw_overlay() {

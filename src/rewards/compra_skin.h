@@ -12,8 +12,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "core/anuncio_recompensado.h"
 #include "runtime/instance.h"
 
 namespace juego {
@@ -81,8 +81,7 @@ class BtnComprarSkinAnuncio : public rt::Instance {
 
   private:
     void recompensa();
-    // The request of the advert this button showed: only its reward pays.
-    std::optional<std::int64_t> anuncio_;
+    AnuncioRecompensado anuncio_;  // its own show: only that show's reward pays
 };
 
 // "Confirmar compra": the dim layer, the panel and its title, and the confirm button. It pays 2

@@ -281,24 +281,34 @@ TEST(CompraSkin, TheAdvertButtonPaysOnlyForItsOwnAdvert) {
     EXPECT_FALSE(s.estado().seleccionandoSkin);
     EXPECT_TRUE(s.registros().empty());
     EXPECT_EQ(s.anuncios().calls().size(), n);
-    // A dismissal, anyone's, asks for the next video.
-    s.engine().post_async(evento_de_anuncio("rewarded_dismissed"));
+    // Another screen's dismissal is that screen's to answer.
+    s.engine().post_async(evento_de_anuncio("rewarded_dismissed").set("request", 999));
     s.frames(1);
-    ASSERT_EQ(s.anuncios().calls().size(), n + 1);
-    EXPECT_EQ(s.anuncios().calls().back().rfind("load_rewarded", 0), 0u);
-    // Its own advert, closed early: no reward, nothing paid.
-    s.frames(2);
+    EXPECT_EQ(s.anuncios().calls().size(), n);
+    // Its own advert, closed early: no reward, nothing paid, the next video asked for.
     s.anuncios().script_show(rt::FakeAdverts::ShowOutcome::DismissedEarly, 1);
     s.tocar(*s.anuncio());
     s.frames(4);
     EXPECT_FALSE(s.estado().seleccionandoSkin);
     EXPECT_TRUE(s.registros().empty());
+    ASSERT_EQ(s.anuncios().calls().size(), n + 2);
+    EXPECT_EQ(s.anuncios().calls()[n].rfind("show_rewarded", 0), 0u);
+    EXPECT_EQ(s.anuncios().calls()[n + 1].rfind("load_rewarded", 0), 0u);
 }
 
 TEST(CompraSkin, TheShopAsksForAVideoAtEntryAndToastsWhenNoneIsLoaded) {
     EscenaTienda s;  // every load fails
-    ASSERT_FALSE(s.anuncios().calls().empty());
-    EXPECT_EQ(s.anuncios().calls().back().rfind("load_rewarded", 0), 0u);
+    auto cargas = [&] {
+        int n = 0;
+        for (const auto& c : s.anuncios().calls()) n += c.rfind("load_rewarded", 0) == 0;
+        return n;
+    };
+    s.frames(10);  // the boot's advert control has loaded what it loads
+    const int antes = cargas();
+    s.salir();
+    EXPECT_EQ(cargas(), antes);
+    s.entrar();
+    EXPECT_EQ(cargas(), antes + 1);
     s.frames(3);
     EXPECT_EQ(s.anuncio(), nullptr);
     EXPECT_EQ(s.comprar().x, 140) << "alone, centred";
