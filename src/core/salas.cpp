@@ -72,7 +72,7 @@ void registrar_salas(rt::Engine& engine) {
     engine.add_room(sala_de_nivel("rm_nivel_1", colocar_nivel_1));  // the tutorial, laid out by hand
     engine.add_room(sala_de_nivel("rm_nivel_procedural"));          // the controller lays the level out
     engine.add_room(sala_de_menu("rm_menu_principal", colocar_menu_principal));
-    engine.add_room(sala_de_menu("rm_tienda_skins", colocar_tienda_skins));  // the shop: the tab bar so far
+    engine.add_room(sala_de_menu("rm_tienda_skins", colocar_tienda_skins));  // the shop: tabs, grid, unlock
     rt::RoomDef terminada = sala("rm_partida_terminada");  // after a passed level
     terminada.place_instances = [](rt::Engine& e) {
         e.create<ControlPartidaTerminada>(0, 0, 0);

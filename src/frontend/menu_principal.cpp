@@ -10,6 +10,7 @@
 #include "frontend/salir_juego.h"
 #include "rewards/panel_misiones.h"
 #include "rewards/recompensa_diaria.h"
+#include "rewards/tienda_skins.h"
 #include "run/menu_prepartida.h"
 #include "run/tutoriales.h"
 #include "runtime/adverts.h"
@@ -189,6 +190,7 @@ void colocar_menu_principal(rt::Engine& e) {
 void colocar_tienda_skins(rt::Engine& e) {
     e.create<BtnIrMenuPrincipal>(54, 360, 0);
     e.create<BtnIrTienda>(162, 360, 0);
+    colocar_objetos_tienda(e);
 }
 
 void colocar_creditos(rt::Engine& e) {
