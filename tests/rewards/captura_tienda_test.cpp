@@ -49,7 +49,9 @@ TEST(CapturaTienda, TabsDialogHighlightAndWin) {
     s.frames(3);  // the advert button comes with the loaded video
     ASSERT_NE(s.anuncio(), nullptr);
 
-    // The normal tab: skin 1 free and outlined, the others under their locks.
+    // The normal tab: skin 1 free and outlined (taken as its pulse is brightest), the others under
+    // their locks.
+    while (s.celda(1)->alfa < rt::Fixed(0.9)) s.frames(1);
     rt::Image normal = gl.read_overlay();
     guardar(normal, "tienda_normal.png");
     const Pixel sin_atenuar = pixel(normal, 540, 1700);

@@ -1,6 +1,6 @@
-// The skin shop in a test room of its own, entered after a real boot on a save file in memory: the
-// shop's objects as the room places them, fake adverts, system services and sound, the confetti,
-// and a renderer that records each frame's draws. A second empty room stands for leaving the shop.
+// The game's skin shop room, entered after a real boot on a save file in memory, with fake adverts,
+// system services and sound, the confetti, and a renderer that records each frame's draws. A second,
+// empty room stands for leaving the shop.
 #pragma once
 
 #include <cstdint>
@@ -52,26 +52,15 @@ class EscenaTienda {
         }
         arnes_.arrancar();
         if (o.preparar_graficos) o.preparar_graficos(engine());
-        rt::RoomDef tienda;
-        tienda.name = "rm_prueba_tienda";
-        // The menu rooms' three layers behind, as the game's shop has them.
-        for (const char* capa : {"spr_fondo_1", "spr_fondo_2", "spr_fondo_3"}) {
-            rt::BackgroundLayer fondo;
-            fondo.name = capa;
-            fondo.sprite_name = capa;
-            tienda.backgrounds.push_back(fondo);
-        }
-        tienda.place_instances = juego::colocar_objetos_tienda;
-        engine().add_room(tienda);
         rt::RoomDef fuera;
         fuera.name = "rm_prueba_fuera";
         engine().add_room(fuera);
         entrar();
     }
 
-    // Enters the shop room (again), as a room change does.
+    // Enters the shop (again), as the tab bar's room change does.
     void entrar() {
-        engine().room_goto("rm_prueba_tienda");
+        engine().room_goto("rm_tienda_skins");
         frames(1);
     }
     void salir() {
