@@ -27,7 +27,7 @@ using juego::DatosGuardados;
 
 const fs::path kRecursos = fs::path(RUNNER_BINARY_DIR) / "assets";
 
-// The shop room entered after a real boot, the save file in a folder on disk.
+// The game's shop room entered after a real boot, the save file in a folder on disk.
 struct Tienda {
     prueba::CarpetaTemporal carpeta;
     rt::FakeHttpClient red;  // the boot's login reaches no network
@@ -47,12 +47,7 @@ struct Tienda {
         juego = std::make_unique<juego::Juego>(s, c);
         juego->arrancar();
         archivo().modificar(&DatosGuardados::set_TotalDeMonedas, 1'000'000'000'000ull);
-        rt::Engine& e = engine();
-        rt::RoomDef sala;
-        sala.name = "rm_banco_tienda";
-        sala.place_instances = juego::colocar_objetos_tienda;
-        e.add_room(sala);
-        e.room_goto("rm_banco_tienda");
+        engine().room_goto("rm_tienda_skins");
         juego->paso();
     }
     rt::Engine& engine() { return juego->engine(); }
