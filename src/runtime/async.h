@@ -32,4 +32,8 @@ struct AsyncEvent {
     AsyncEvent& set(std::string key, int64_t value) { return set(std::move(key), std::to_string(value)); }
 };
 
+// The event's fields as one JSON object of strings, keys in order ({"event":"onCloseWindow",...}),
+// with quotes, backslashes and control characters escaped: for the debug log.
+std::string to_json(const AsyncEvent& e);
+
 }  // namespace rt

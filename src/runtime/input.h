@@ -62,6 +62,7 @@ public:
     // ---- settings ----
     void set_drag_threshold_inches(double inches) { drag_threshold_ = inches * kOverlayUnitsPerInch; }
     double drag_threshold_units() const { return drag_threshold_; }  // overlay units
+    void set_drag_threshold_units(double units) { drag_threshold_ = units; }
     void set_flick_speed_inches(double inches_per_second) { flick_speed_ = inches_per_second * kOverlayUnitsPerInch; }
 
     // ---- the frame's state, valid after begin_frame ----
