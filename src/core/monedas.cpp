@@ -45,6 +45,17 @@ void quitar_moneda(Juego& juego, std::uint64_t n) {
     juego.estado().TotalMonedas = total;
 }
 
+void cobrar_partida(Juego& juego, std::uint64_t puntaje) {
+    EstadoGlobal& g = juego.estado();
+    archivo(juego).modificar([&](DatosGuardados& d) {
+        const std::uint64_t actual = d.TotalDeMonedas();
+        d.set_TotalDeMonedas(puntaje > kMaximo - actual ? kMaximo : actual + puntaje);
+        if (puntaje > d.MejorPuntajePersonal()) d.set_MejorPuntajePersonal(puntaje);
+        g.TotalMonedas = d.TotalDeMonedas();
+        g.MejorPuntajePersonal = d.MejorPuntajePersonal();
+    });
+}
+
 bool aumentar_boosters(Juego& juego, std::int64_t k, std::uint64_t n) {
     if (k < 1 || k > 10) {
         juego.engine().log().write("aumentar_boosters: no booster of kind " + std::to_string(k));
@@ -61,6 +72,9 @@ void aumentar_moneda(const rt::Instance& self, std::uint64_t n) {
 }
 void quitar_moneda(const rt::Instance& self, std::uint64_t n) {
     quitar_moneda(juego_de(self), n);
+}
+void cobrar_partida(const rt::Instance& self, std::uint64_t puntaje) {
+    cobrar_partida(juego_de(self), puntaje);
 }
 bool aumentar_boosters(const rt::Instance& self, std::int64_t k, std::uint64_t n) {
     return aumentar_boosters(juego_de(self), k, n);

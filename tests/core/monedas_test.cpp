@@ -58,6 +58,34 @@ TEST(Monedas, SaldoEnArchivoYEspejo) {
     }
 }
 
+TEST(Monedas, CobrarPartidaSubeElMejorPuntajeSinBajarlo) {
+    struct Case {
+        const char* name;
+        std::uint64_t mejor, puntaje, mejor_final;
+    };
+    const Case cases[] = {
+        {"a better run raises it", 120, 300, 300},
+        {"a worse run leaves it", 500, 300, 500},
+        {"an equal run leaves it", 300, 300, 300},
+        {"a run of nothing on a new file", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Escena s;
+        s.archivo().modificar([&](DatosGuardados& d) {
+            d.set_TotalDeMonedas(40);
+            d.set_MejorPuntajePersonal(c.mejor);
+        });
+        const int guardados = s.almacen.saves();
+        juego::cobrar_partida(s.h.juego(), c.puntaje);
+        EXPECT_EQ(s.almacen.saves(), guardados + 1) << "coins and best in one save";
+        EXPECT_EQ(s.archivo().leer(&DatosGuardados::TotalDeMonedas), 40 + c.puntaje);
+        EXPECT_EQ(s.archivo().leer(&DatosGuardados::MejorPuntajePersonal), c.mejor_final);
+        EXPECT_EQ(s.h.estado().TotalMonedas, 40 + c.puntaje);
+        EXPECT_EQ(s.h.estado().MejorPuntajePersonal, c.mejor_final);
+    }
+}
+
 TEST(Monedas, BoostersSoloCambianSuExistencia) {
     Escena s;
     const rt::ByteBuffer antes = *s.almacen.file("DoNotErase.bin");
