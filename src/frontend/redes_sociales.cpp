@@ -1,0 +1,143 @@
+// The link buttons, the web view's keeper and the follow-us popup.
+#include "frontend/redes_sociales.h"
+
+#include <string>
+
+#include "core/interfaz.h"
+#include "core/juego.h"
+#include "core/sonido.h"
+#include "frontend/creditos.h"
+#include "runtime/engine.h"
+#include "runtime/system_services.h"
+
+namespace juego {
+
+namespace {
+
+constexpr int kBlanco = 16777215;
+constexpr int kPasosCierre = 3;
+
+bool es_evento_web_view(const rt::AsyncEvent& e, std::string_view evento) {
+    return e.kind == rt::AsyncKind::WebView && e.str("type") == "WebView" && e.str("event") == evento;
+}
+
+void cerrar_web_view(const rt::Instance& self) {
+    if (rt::SystemServices* s = self.engine().services().system) {
+        s->remove_web_view_close_button();
+        s->remove_web_view();  // nothing happens when it is already gone
+    }
+}
+
+}  // namespace
+
+// ---- the links ----
+
+void BtnRedesSocialesBase::on_create() {
+    url = "";
+    image_index = 0;
+    yy = y;
+}
+
+void BtnRedesSocialesBase::enlazar(RedSocial red) {
+    for (const EnlaceRedSocial& enlace : kEnlacesRedesSociales)
+        if (enlace.red == red) {
+            url = enlace.url;
+            image_index = enlace.icono;
+        }
+}
+
+void BtnRedesSocialesBase::on_step() {
+    efecto_precionar_boton_alfa_libre(*this);
+}
+
+void BtnRedesSocialesBase::on_end_step() {
+    if (engine().room_name() != "rm_creditos") return;
+    if (const rt::Instance* fondo = engine().first<FondoCreditos>()) y = fondo->y + yy;
+}
+
+void BtnRedesSocialesBase::on_tap(const rt::Gesture&) {
+    rt::Engine& e = engine();
+    reproducir_sonido(*this, "snd_boton_seleccion");
+    rt::SystemServices* s = e.services().system;
+    if (!s) return;
+    s->open_web_view(std::string(url));
+    s->add_web_view_close_button("img_close.png");
+    if (!e.exists<VigilanteVistaWeb>()) e.create<VigilanteVistaWeb>(0, 0, 0).persistent = true;
+}
+
+void BtnRedesSocialesBase::on_async(const rt::AsyncEvent& e) {
+    if (e.kind == rt::AsyncKind::Http) return;  // a reply to a post is no platform event
+    engine().log().write("WebView: " + rt::to_json(e));
+    if (es_evento_web_view(e, "onButtonPressed")) cerrar_web_view(*this);
+}
+
+void BtnRedesSocialesBase::on_draw_overlay() {
+    if (sprite_index == rt::kNone) return;
+    const PuntoGui p = posicion_gui(*this);
+    engine().gfx().draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco,
+                               image_alpha);
+}
+
+// ---- the web view's keeper ----
+
+void VigilanteVistaWeb::on_async(const rt::AsyncEvent& e) {
+    if (es_evento_web_view(e, "onButtonPressed")) {
+        cerrar_web_view(*this);
+        destroy();
+    } else if (es_evento_web_view(e, "onCloseWindow")) {
+        destroy();
+    }
+}
+
+// ---- the follow-us popup ----
+
+void FondoSeguirRedesSociales::on_step() {
+    const rt::Input& in = engine().input();
+    if (!in.held()) return;
+    const rt::View& v = engine().view();
+    const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
+    const double medio_ancho = sprite_width() / 2, medio_alto = sprite_height() / 2;
+    const double px = in.room_x(), py = in.room_y();
+    // The edge counts as inside.
+    const bool dentro =
+        px >= cx - medio_ancho && px <= cx + medio_ancho && py >= cy - medio_alto && py <= cy + medio_alto;
+    if (!dentro) alarm[0] = kPasosCierre;
+}
+
+void FondoSeguirRedesSociales::on_alarm(int i) {
+    if (i != 0) return;
+    engine().for_each<BtnRedesSocialesBase>([](BtnRedesSocialesBase& b) { b.destroy(); });
+    destroy();
+}
+
+void FondoSeguirRedesSociales::on_draw_overlay() {
+    rt::Graphics& g = engine().gfx();
+    const EstadoGlobal& estado = global(*this);
+    const PuntoGui p = posicion_gui(*this);
+    dibujar_fondo_negro(*this);
+    if (sprite_index != rt::kNone)
+        g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+    g.state.colour = kBlanco;
+    g.state.font = estado.FuenteAcentos;
+    g.state.font_is_sprite = true;
+    g.state.halign = rt::HAlign::Center;
+    g.state.valign = rt::VAlign::Middle;
+    g.draw_text(540, 810, "S$guenos", estado.EscalaFuente, estado.EscalaFuente);
+    g.state.halign = rt::HAlign::Left;
+    g.state.valign = rt::VAlign::Top;
+}
+
+void crear_seguir_redes_sociales(const rt::Instance& self) {
+    rt::Engine& e = self.engine();
+    const double x = e.view().x, y = e.view().y;
+    e.create<FondoSeguirRedesSociales>(x + 108, y + 192, -2);
+    e.create<BtnRedesFacebook>(x + 58, y + 183, -3);
+    e.create<BtnRedesInstagram>(x + 88, y + 183, -3);
+    e.create<BtnRedesTwitter>(x + 120, y + 183, -3);
+    e.create<BtnRedesTiktok>(x + 152, y + 183, -3);
+    e.create<BtnRedesTienda>(x + 72, y + 215, -3);
+    e.create<BtnRedesSitioWeb>(x + 104, y + 215, -3);
+    e.create<BtnRedesYoutube>(x + 136, y + 215, -3);
+}
+
+}  // namespace juego
