@@ -1,5 +1,5 @@
-// The leaderboard's request and reply, "MejoresPuntajes.php": the post the leaderboard screen makes
-// of the season score, and the reader of what the server answers.
+// The leaderboard, "MejoresPuntajes.php": the post of the season score, the reader of what the
+// server answers, and the screen after a passed level that shows it.
 #pragma once
 
 #include <concepts>
@@ -36,9 +36,13 @@ void envio_datos_tabla_mejores_puntajes(Pantalla& self, std::uint64_t puntaje, s
 
 // One line of the table, in ranking order.
 struct EntradaMejoresPuntajes {
-    std::string nombre;  // the name's bytes as that player's game posted them (padded with spaces)
+    // The name as that player's game posted it (padded with spaces), with bytes that are not UTF-8
+    // and control characters dropped; empty when the field is not base64.
+    std::string nombre;
     std::uint64_t puntaje = 0;
-    std::uint64_t skin = 0;
+    // The skin field as sent ("" when the entry has none). The figure is looked up when drawn, and
+    // a skin without a walking figure shows skin 1's.
+    std::string skin;
 };
 
 // A leaderboard reply that is neither a ban nor unreadable.
@@ -51,11 +55,38 @@ struct DatosMejoresPuntajes {
 using RespuestaMejoresPuntajes = std::variant<RespuestaBaneo, DatosMejoresPuntajes, RespuestaIlegible>;
 
 // Reads a leaderboard reply once the failure texts are set aside. Exactly "BAN" is a ban. Anything
-// else must be wholly: the id (empty or digits), "-", the reset flag ("0" or "1"), "-", the position
-// (digits, from 1), "-", then entries each ending in "|", each a name that decodes as base64, a
-// decimal score and a decimal skin, separated by "," (fields after the skin are ignored). Only the
-// first `max_entradas` entries are kept. Any other text is unreadable, so nothing of it is acted on.
+// else must begin with the id (empty or digits), "-", the reset flag ("0" or "1"), "-", the position
+// (digits, from 1), "-". Then up to `max_entradas` entries are read, each the text before the next
+// "|": a name, a decimal score and optionally a skin, separated by "," (fields after the skin are
+// ignored). A rest without "|" and whatever follows the last entry read add nothing. An id or score
+// that is not a 64-bit decimal, or an entry without its score, makes the whole reply unreadable, so
+// nothing of it is acted on.
 RespuestaMejoresPuntajes leer_respuesta_mejores_puntajes(std::string_view texto,
                                                          std::size_t max_entradas = 10);
+
+// The leaderboard screen, placed in rm_partida_terminada. At its creation it posts the season score,
+// schedules the interstitial, asks once for the store review, opens the follow-us popup once and
+// merges the run's mission counts; then it shows the season's table from the reply: the ten best with
+// their figures, names and scores, and the player's own row when it is not among them. A ban or a
+// season reset in the reply is applied. It takes no touch or key.
+class TablaMejoresPuntajes : public rt::Instance, public CamposTablaMejoresPuntajes {
+    RT_KIND(TablaMejoresPuntajes, rt::Instance)
+  public:
+    std::uint64_t PuntajeFinal = 0;  // the season score posted, by the re-send too
+    std::int64_t TotalPuntajesMostrar = 10;
+    int animacion = 0;            // the loading sprite's frame
+    int subimagen = 0;            // the walking figures' frame
+    bool mostrarPuntaje = false;  // a reply has been read: the table is shown
+    rt::AssetId fuenteTabla = rt::kNone;
+    // What the reply said; the draw reads only these.
+    std::uint64_t PosicionActual = 0;
+    std::vector<EntradaMejoresPuntajes> DatosDeJugadores;
+
+    void on_create() override;
+    void on_alarm(int i) override;
+    void on_async(const rt::AsyncEvent& e) override;
+    void on_draw() override {}
+    void on_draw_overlay() override;
+};
 
 }  // namespace juego

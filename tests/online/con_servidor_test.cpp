@@ -92,7 +92,7 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     ASSERT_EQ(tabla.entradas.size(), 1u);
     EXPECT_EQ(tabla.entradas[0].nombre, "To\xC3\xB1o          ");
     EXPECT_EQ(tabla.entradas[0].puntaje, 4321u);
-    EXPECT_EQ(tabla.entradas[0].skin, 55u);
+    EXPECT_EQ(tabla.entradas[0].skin, "55");
     ASSERT_EQ(servidor.admin({"show", std::to_string(id)}, salida), 0) << salida;
     EXPECT_NE(salida.find("season score: 4321, position 1"), std::string::npos) << salida;
     EXPECT_TRUE(s.log_sin_clave());
