@@ -10,10 +10,13 @@
 #include <thread>
 
 #include "core/datos_guardados.h"
+#include "core/interfaz.h"
 #include "escena_online.h"
 #include "online/inicio_sesion.h"
 #include "online/registros.h"
 #include "online/tabla_mejores_puntajes.h"
+#include "runtime/engine.h"
+#include "runtime/graphics_recording.h"
 #include "runtime/http.h"
 #include "runtime/storage.h"
 #include "servidor_local.h"
@@ -98,6 +101,103 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     EXPECT_TRUE(s.log_sin_clave());
     for (const auto& l : s.h.engine().log().lines())
         EXPECT_EQ(l.find(prueba::kClaveServidor), std::string::npos) << l;
+}
+
+// One player's game with the leaderboard screen alone in a room, its name, skin and season score set
+// as the boot would, its save file without an id yet, reached by the real HTTP client.
+struct JugadorConTabla {
+    rt::CurlHttpClient http{{.loopback_is_online = true}};
+    rt::RecordingGraphics graficos;
+    prueba::EscenaOnline s;
+
+    JugadorConTabla(const prueba::ServidorLocal& servidor, const std::string& nombre, std::uint64_t temporada)
+        : s(servicios(), "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n") {
+        s.archivo().modificar([&](DatosGuardados& d) {
+            d.set_NombreDeUsuario(nombre);
+            d.set_SkinActual(5);
+        });
+        s.h.arrancar("rm_ninguna");
+        juego::EstadoGlobal& g = s.h.estado();
+        g.Contrasena = s.h.juego().ajustes().password;
+        g.NombreUsuario = nombre;
+        g.skinActual = 5;
+        g.puntajeTemporada = temporada;
+        rt::RoomDef sala;
+        sala.name = "rm_prueba_tabla";
+        sala.place_instances = [](rt::Engine& e) { e.create<juego::TablaMejoresPuntajes>(0, 0, 0); };
+        s.h.engine().add_room(sala);
+        s.h.engine().start("rm_prueba_tabla");
+    }
+    rt::Services servicios() {
+        rt::Services sv;
+        sv.http = &http;
+        sv.graphics = &graficos;
+        return sv;
+    }
+    juego::TablaMejoresPuntajes& tabla() { return *s.h.engine().first<juego::TablaMejoresPuntajes>(); }
+    // The rows drawn in the last frame: "n.- name", the score and the colour, after the two headers.
+    struct Fila {
+        std::string nombre, puntaje;
+        int color;
+    };
+    std::vector<Fila> filas() {
+        std::vector<const rt::RecordingGraphics::Text*> t;
+        for (const auto* x : graficos.texts_on(rt::RecordingGraphics::Layer::Overlay))
+            if (x->state.font == s.h.engine().assets().font("ftn_tabla")) t.push_back(x);
+        std::vector<Fila> out;
+        for (size_t i = 2; i + 1 < t.size(); i += 2) out.push_back({t[i]->text, t[i + 1]->text, t[i]->corners[0]});
+        return out;
+    }
+};
+
+std::string nombre_de(int rango) {
+    std::string n = "Jugador " + std::string(rango < 10 ? "0" : "") + std::to_string(rango);
+    return n + std::string(15 - n.size(), ' ');
+}
+
+TEST(ConServidor, LaTablaDeDoceJugadores) {
+    prueba::CarpetaTemporal base_de_datos;
+    prueba::ServidorLocal servidor(base_de_datos);
+    ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
+    constexpr int kVerde = 32768, kGris = 4605510;
+    // The player ranked r has 1000 × (13 − r) + 500; they post in this order of rank.
+    const int orden[] = {2, 4, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<std::uint64_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        const int rango = orden[i];
+        SCOPED_TRACE(rango);
+        JugadorConTabla j(servidor, nombre_de(rango), 1000u * std::uint64_t(13 - rango) + 500);
+        ASSERT_TRUE(hasta(j.s.h, [&] { return j.tabla().mostrarPuntaje; }));
+        j.s.h.frames(1);
+        // A new player's id, handed out by this reply, at offset 0 of the save file.
+        const std::uint64_t id = j.s.archivo().leer(&DatosGuardados::ID);
+        EXPECT_NE(id, 0u);
+        for (std::uint64_t otro : ids) EXPECT_NE(id, otro);
+        ids.push_back(id);
+        const auto filas = j.filas();
+        if (i == 3) {
+            // The fourth to post, ranked 3rd among four: the rows in rank order, its own green.
+            ASSERT_EQ(filas.size(), 4u);
+            for (int r = 1; r <= 4; ++r) {
+                SCOPED_TRACE(r);
+                EXPECT_EQ(filas[size_t(r - 1)].nombre, std::to_string(r) + ".- " + nombre_de(r));
+                EXPECT_EQ(filas[size_t(r - 1)].puntaje, juego::dar_formato_al_precio(1000u * (13 - r) + 500));
+                EXPECT_EQ(filas[size_t(r - 1)].color, r == 3 ? kVerde : kGris);
+            }
+        }
+        if (i == 11) {
+            // The last, ranked 12th: the ten best, then its own row.
+            ASSERT_EQ(filas.size(), 11u);
+            for (int r = 1; r <= 10; ++r) {
+                EXPECT_EQ(filas[size_t(r - 1)].nombre, std::to_string(r) + ".- " + nombre_de(r));
+                EXPECT_EQ(filas[size_t(r - 1)].color, kGris);
+            }
+            EXPECT_EQ(filas[0].puntaje, "12,500");
+            EXPECT_EQ(filas[10].nombre, "12.- " + nombre_de(12));
+            EXPECT_EQ(filas[10].puntaje, "1500");
+            EXPECT_EQ(filas[10].color, kVerde);
+        }
+    }
 }
 
 // The game binary, headless, with the data folder's settings pointed at the server: `frames` frames
