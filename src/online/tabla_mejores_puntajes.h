@@ -64,6 +64,10 @@ using RespuestaMejoresPuntajes = std::variant<RespuestaBaneo, DatosMejoresPuntaj
 RespuestaMejoresPuntajes leer_respuesta_mejores_puntajes(std::string_view texto,
                                                          std::size_t max_entradas = 10);
 
+// The leaderboard room's background: a light paper colour (BGR) that the dark grey and green rows
+// read on.
+inline constexpr int kColorFondoTabla = 14478576;
+
 // The leaderboard screen, placed in rm_partida_terminada. At its creation it posts the season score,
 // schedules the interstitial, asks once for the store review, opens the follow-us popup once and
 // merges the run's mission counts; then it shows the season's table from the reply: the ten best with

@@ -18,8 +18,10 @@ class EscenaPantallas {
   public:
     using Capa = rt::RecordingGraphics::Layer;
 
-    // The room `sala` (it replaces the game's room of that name) with `colocar`'s instances.
-    EscenaPantallas(std::string sala, std::function<void(rt::Engine&)> colocar) : arnes_(servicios()) {
+    // The room `sala` (it replaces the game's room of that name) with `colocar`'s instances;
+    // `otros`: a renderer of the test's own (the real one for pictures) in place of the recording one.
+    EscenaPantallas(std::string sala, std::function<void(rt::Engine&)> colocar, rt::Graphics* otros = nullptr)
+        : arnes_(servicios(otros)) {
         arnes_.arrancar();
         graficos_.attach(&engine().assets(), carpeta_recursos());
         rt::RoomDef r;
@@ -53,10 +55,10 @@ class EscenaPantallas {
     }
 
   private:
-    rt::Services servicios() {
+    rt::Services servicios(rt::Graphics* otros) {
         rt::Services s;
         s.system = &sistema_;
-        s.graphics = &graficos_;
+        s.graphics = otros ? otros : &graficos_;
         return s;
     }
     rt::FakeSystemServices sistema_;

@@ -2,11 +2,14 @@
 // and a password), for the tests of the posters, and what they read back.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/datos_guardados.h"
+#include "runtime/http.h"
 #include "runtime/settings.h"
 #include "runtime/storage.h"
 #include "support/arnes.h"
@@ -56,6 +59,17 @@ struct EscenaOnline {
             if (l.find(kClave) != std::string::npos) return false;
         return true;
     }
+};
+
+// A network whose connection the test switches by hand; posts wait for the answers the test gives,
+// online or not.
+class RedConmutable : public rt::HttpClient {
+  public:
+    rt::FakeHttpClient fake;
+    bool conectado = true;
+    int64_t post(std::string_view url, std::string_view body) override { return fake.post(url, body); }
+    bool is_online() override { return conectado; }
+    void pump(rt::Engine& e) override { fake.pump(e); }
 };
 
 // The same bytes (a head may hold trailing zeros that another load leaves out).

@@ -13,6 +13,7 @@
 #include "core/estado_global.h"
 #include "core/transiciones.h"
 #include "escena_online.h"
+#include "escena_tabla.h"
 #include "frontend/redes_sociales.h"
 #include "runtime/adverts.h"
 #include "runtime/engine.h"
@@ -259,75 +260,11 @@ TEST(TablaMejoresPuntajes, LecturaSinFallosAnteTextosAlAzar) {
 
 // ---- the screen ----
 
-// A network whose connection the test switches by hand; posts wait for the answers the test gives,
-// online or not.
-class RedConmutable : public rt::HttpClient {
-  public:
-    rt::FakeHttpClient fake;
-    bool conectado = true;
-    int64_t post(std::string_view url, std::string_view body) override { return fake.post(url, body); }
-    bool is_online() override { return conectado; }
-    void pump(rt::Engine& e) override { fake.pump(e); }
-};
-
-// The screen alone in a room of its own, with fake adverts and system services and a recording
-// renderer. No boot runs: the save file and EstadoGlobal are what each test sets.
-struct EscenaTabla {
-    RedConmutable red;
-    rt::FakeAdverts anuncios;
-    rt::FakeSystemServices sistema;
-    rt::RecordingGraphics graficos;
-    prueba::EscenaOnline s;
-
-    EscenaTabla() : s(servicios()) {
-        s.h.arrancar("rm_ninguna");
-        graficos.attach(&engine().assets(), prueba::carpeta_recursos());
-        juego::EstadoGlobal& g = estado();
-        g.NombreDelSubdominio = "morvelantia";
-        g.Contrasena = s.h.juego().ajustes().password;
-        g.FuenteAcentos = engine().assets().sprite_font("fnt_acentos");
-        g.NombreUsuario = "Ana            ";
-        g.skinActual = 1;
-        g.nivelActual = 2;
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_tabla";
-        sala.place_instances = [](rt::Engine& e) { e.create<TablaMejoresPuntajes>(0, 0, 0); };
-        engine().add_room(sala);
-    }
-    rt::Services servicios() {
-        rt::Services sv;
-        sv.http = &red;
-        sv.adverts = &anuncios;
-        sv.system = &sistema;
-        sv.graphics = &graficos;
-        return sv;
-    }
-    rt::Engine& engine() { return s.h.engine(); }
-    juego::EstadoGlobal& estado() { return s.h.estado(); }
-    juego::ArchivoDatosGuardados archivo() { return s.archivo(); }
-    // Enters the room (its screen is created at once) and runs one frame.
-    TablaMejoresPuntajes& entrar() {
-        engine().start("rm_prueba_tabla");
-        s.h.frames(1);
-        return *tabla();
-    }
-    TablaMejoresPuntajes* tabla() { return engine().first<TablaMejoresPuntajes>(); }
-    const std::vector<rt::FakeHttpClient::Sent>& envios() { return red.fake.sent(); }
-    // Answers the latest post and runs the frame that reads it.
-    void responder(const std::string& texto, int estado_http = 0) {
-        red.fake.reply(envios().back().id, estado_http, texto);
-        s.h.frames(1);
-    }
-    int lineas_con(const std::string& texto) {
-        int n = 0;
-        for (const auto& l : engine().log().lines()) n += l.find(texto) != std::string::npos;
-        return n;
-    }
-};
-
 constexpr int kGris = 4605510, kVerde = 32768;
 
 // A row as drawn: its texts in the table's font, its figure, and their places.
+using prueba::EscenaTabla;
+
 struct FilaDibujada {
     std::string nombre, puntaje;
     int color;
