@@ -5,9 +5,11 @@
 #include "core/intro.h"
 #include "core/juego.h"
 #include "core/primera_partida.h"
+#include "frontend/marcadores.h"
 #include "frontend/menu_principal.h"
 #include "online/inicio_sesion.h"
 #include "online/pantallas_bloqueo.h"
+#include "online/tabla_mejores_puntajes.h"
 #include "run/control_juego.h"
 #include "run/nivel_1.h"
 #include "run/pantallas_fin_partida.h"
@@ -74,8 +76,12 @@ void registrar_salas(rt::Engine& engine) {
     engine.add_room(sala_de_menu("rm_menu_principal", colocar_menu_principal));
     engine.add_room(sala_de_menu("rm_tienda_skins", colocar_tienda_skins));  // the shop: tabs, grid, unlock
     rt::RoomDef terminada = sala("rm_partida_terminada");  // after a passed level
+    terminada.background_colour = kColorFondoTabla;
     terminada.place_instances = [](rt::Engine& e) {
         e.create<ControlPartidaTerminada>(0, 0, 0);
+        e.create<TablaMejoresPuntajes>(0, 0, 0);
+        e.create<MarcadorPuntajeDeTemporada>(40, 30, 0);
+        e.create<BtnInformacionTabla>(196, 30, 0);
         e.create<BtnSiguienteNivel>(108, 330, 0);
     };
     engine.add_room(terminada);

@@ -141,7 +141,7 @@ void superar_partida(rt::Instance& self) {
     crear_en_vista<TotalDinero>(self, 130, 24, -1);
 
     const std::uint64_t puntaje = static_cast<std::uint64_t>(std::max<std::int64_t>(0, g.puntajePartida));
-    aumentar_moneda(self, puntaje);
+    cobrar_partida(self, puntaje);
     ArchivoDatosGuardados(juego_de(self).almacen(), e.log()).modificar([&](DatosGuardados& d) {
         // Nothing is unlocked past the table's last level, and the level number stops at 65,535.
         g.nivelActual = d.registrar_nivel_superado(g.nivelActual);

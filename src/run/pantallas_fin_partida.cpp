@@ -127,7 +127,7 @@ void PantallaFinPartida::on_tap(const rt::Gesture&) {
 void BtnTerminarPartida::on_create() {
     Base::on_create();
     EstadoGlobal& g = global(*this);
-    aumentar_moneda(*this, static_cast<std::uint64_t>(std::max<std::int64_t>(0, g.puntajePartida)));
+    cobrar_partida(*this, static_cast<std::uint64_t>(std::max<std::int64_t>(0, g.puntajePartida)));
     verificar_superar_misiones(*this);
 }
 
@@ -171,10 +171,6 @@ void BtnSiguienteNivel::on_draw_overlay() {
 }
 
 // ---- the room after a passed level ----
-
-void ControlPartidaTerminada::on_create() {
-    verificar_superar_misiones(*this);
-}
 
 void ControlPartidaTerminada::on_back_key() {
     boton_regresar(*this);

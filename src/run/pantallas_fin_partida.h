@@ -78,12 +78,11 @@ class BtnSiguienteNivel : public rt::Instance {
     void on_draw_overlay() override;
 };
 
-// The controller of rm_partida_terminada: merges the run's mission counts once when the room
-// starts, and the back key (no popup open) fades back to the main menu.
+// The controller of rm_partida_terminada: the back key (no popup open) fades back to the main menu.
+// The room's leaderboard screen merges the run's mission counts.
 class ControlPartidaTerminada : public rt::Instance {
     RT_KIND(ControlPartidaTerminada, rt::Instance)
   public:
-    void on_create() override;
     void on_back_key() override;
     void on_draw() override {}
 };

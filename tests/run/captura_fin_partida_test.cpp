@@ -153,8 +153,8 @@ TEST(CapturaFinPartida, LaSalaTrasUnNivelSuperado) {
     arnes.frames(10);
     const rt::Image img = gl.read_overlay();
     guardar(img, "partida_terminada.png");
-    // The button stands at overlay (540, 1650) on the dark room.
-    EXPECT_GT(pixel(img, 540, 1650).brillo(), pixel(img, 540, 300).brillo());
+    // The button stands at overlay (540, 1650), darker than the room's light paper colour.
+    EXPECT_LT(pixel(img, 540, 1650).brillo() + 100, pixel(img, 540, 1500).brillo());
 }
 
 }  // namespace

@@ -222,6 +222,7 @@ TEST(SuperarPartida, WritesTheLevelTheSeasonAndTheCoinsIntoTheFileAndNothingElse
         superar_partida(f.e.colocador());
 
         poner(esperado, 8, 320, 8);    // the coins, with the run's 250
+        poner(esperado, 16, 250, 8);   // the personal best, beaten
         poner(esperado, 24, 1250, 8);  // the season score
         poner(esperado, 51, 1, 1);     // the tutorial is behind the player
         poner(esperado, 53, c.siguiente, 2);
@@ -235,6 +236,36 @@ TEST(SuperarPartida, WritesTheLevelTheSeasonAndTheCoinsIntoTheFileAndNothingElse
         ASSERT_NE(post, nullptr);
         EXPECT_EQ(post->_ID, c.siguiente);
         EXPECT_EQ(post->_Resultado, 1);
+    }
+}
+
+TEST(MejorPuntajePersonal, RisesWithABetterRunOfEitherEndAndNeverFalls) {
+    struct Case {
+        const char* name;
+        bool meta;  // else the last life lost, with no video
+        std::uint64_t antes;
+        std::int64_t puntaje;
+        std::uint64_t despues;
+    };
+    const Case cases[] = {
+        {"game over, a better run", false, 100, 180, 180},
+        {"game over, a worse run", false, 100, 40, 100},
+        {"the goal, a better run", true, 100, 180, 180},
+        {"the goal, a worse run", true, 500, 180, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fin f;
+        ArchivoDatosGuardados archivo(f.e.arnes().juego().almacen(), f.engine().log());
+        archivo.modificar(&DatosGuardados::set_MejorPuntajePersonal, c.antes);
+        f.g().MejorPuntajePersonal = c.antes;
+        f.g().puntajePartida = c.puntaje;
+        if (c.meta)
+            superar_partida(f.e.colocador());
+        else
+            f.perder_la_ultima_vida();
+        EXPECT_EQ(archivo.leer(&DatosGuardados::MejorPuntajePersonal), c.despues);
+        EXPECT_EQ(f.g().MejorPuntajePersonal, c.despues);
     }
 }
 
