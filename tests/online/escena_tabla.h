@@ -51,9 +51,10 @@ struct EscenaTabla {
     rt::Engine& engine() { return s.h.engine(); }
     juego::EstadoGlobal& estado() { return s.h.estado(); }
     juego::ArchivoDatosGuardados archivo() { return s.archivo(); }
-    // Enters the room (its screen is created at once) and runs one frame.
-    juego::TablaMejoresPuntajes& entrar() {
-        engine().start("rm_prueba_tabla");
+    // Enters the screen's own room, or the game's room that places it (its screen is created at
+    // once), and runs one frame.
+    juego::TablaMejoresPuntajes& entrar(const char* sala = "rm_prueba_tabla") {
+        engine().start(sala);
         s.h.frames(1);
         return *tabla();
     }

@@ -14,6 +14,7 @@
 #include "core/transiciones.h"
 #include "escena_online.h"
 #include "escena_tabla.h"
+#include "frontend/marcadores.h"
 #include "frontend/redes_sociales.h"
 #include "runtime/adverts.h"
 #include "runtime/engine.h"
@@ -523,6 +524,22 @@ TEST(PantallaMejoresPuntajes, LoQueHaceLaRespuesta) {
         }
         EXPECT_FALSE(t.engine().room_change_pending());
     }
+}
+
+TEST(PantallaMejoresPuntajes, EnSuSalaElMarcadorDeTemporadaMuestraElReinicio) {
+    EscenaTabla t;
+    t.estado().FuenteCaracteres = t.engine().assets().sprite_font("fnt_caracteres");
+    t.estado().puntajeTemporada = 4500;
+    t.entrar("rm_partida_terminada");
+    auto marcador = [&]() -> std::string {
+        for (const auto* x : t.graficos.texts_on(Capa::Overlay))
+            if (x->x == 200 && x->y == 150) return x->text;
+        return "none";
+    };
+    EXPECT_EQ(marcador(), "4,500");
+    EXPECT_TRUE(t.engine().exists<juego::BtnInformacionTabla>());
+    t.responder("7-1-3-");
+    EXPECT_EQ(marcador(), "0");
 }
 
 TEST(PantallaMejoresPuntajes, BanGuardaYVaALaSalaBloqueada) {
