@@ -17,8 +17,7 @@ void MarcadorPuntaje::on_draw_overlay() {
     rt::Graphics& g = engine().gfx();
     const EstadoGlobal& estado = global(*this);
     const PuntoGui p = posicion_gui(*this);
-    if (sprite_index != rt::kNone)
-        g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+    dibujar_sprite_gui(*this);
     g.state.colour = kBlanco;
     g.state.alpha = 1;
     g.state.font = estado.FuenteCaracteres;

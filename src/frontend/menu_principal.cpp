@@ -7,6 +7,8 @@
 #include "core/sonido.h"
 #include "core/transiciones.h"
 #include "frontend/configuracion.h"
+#include "frontend/creditos.h"
+#include "frontend/marcadores.h"
 #include "frontend/salir_juego.h"
 #include "rewards/panel_misiones.h"
 #include "rewards/recompensa_diaria.h"
@@ -182,6 +184,9 @@ void colocar_menu_principal(rt::Engine& e) {
     e.create<ComenzarPartida>(108, 250, 0);
     e.create<BtnIrMenuPrincipal>(54, 360, 0);
     e.create<BtnIrTienda>(162, 360, 0);
+    e.create<MarcadorMejorPuntajePersonal>(40, 120, 0);
+    e.create<MarcadorPuntajeDeTemporada>(40, 144, 0);
+    e.create<BtnInformacionTabla>(196, 144, 0);
     e.create<BtnVerMisiones>(164, 72, 0);
     // Last at the controls' depth: it dims them all, and every popup, at a lower depth, dims it.
     e.create<Tutorial3>(164, 72, 0);
@@ -193,7 +198,9 @@ void colocar_tienda_skins(rt::Engine& e) {
     colocar_objetos_tienda(e);
 }
 
+// The way back is placed last, so it is drawn over the scrolling art and its links.
 void colocar_creditos(rt::Engine& e) {
+    colocar_fondo_creditos(e);
     e.create<BtnRegresarMenu>(18, 18, 0);
 }
 

@@ -72,10 +72,7 @@ void BtnRedesSocialesBase::on_async(const rt::AsyncEvent& e) {
 }
 
 void BtnRedesSocialesBase::on_draw_overlay() {
-    if (sprite_index == rt::kNone) return;
-    const PuntoGui p = posicion_gui(*this);
-    engine().gfx().draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco,
-                               image_alpha);
+    dibujar_sprite_gui(*this);
 }
 
 // ---- the web view's keeper ----
@@ -92,16 +89,7 @@ void VigilanteVistaWeb::on_async(const rt::AsyncEvent& e) {
 // ---- the follow-us popup ----
 
 void FondoSeguirRedesSociales::on_step() {
-    const rt::Input& in = engine().input();
-    if (!in.held()) return;
-    const rt::View& v = engine().view();
-    const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
-    const double medio_ancho = sprite_width() / 2, medio_alto = sprite_height() / 2;
-    const double px = in.room_x(), py = in.room_y();
-    // The edge counts as inside.
-    const bool dentro =
-        px >= cx - medio_ancho && px <= cx + medio_ancho && py >= cy - medio_alto && py <= cy + medio_alto;
-    if (!dentro) alarm[0] = kPasosCierre;
+    if (toque_fuera_del_panel(*this)) alarm[0] = kPasosCierre;
 }
 
 void FondoSeguirRedesSociales::on_alarm(int i) {
@@ -113,10 +101,8 @@ void FondoSeguirRedesSociales::on_alarm(int i) {
 void FondoSeguirRedesSociales::on_draw_overlay() {
     rt::Graphics& g = engine().gfx();
     const EstadoGlobal& estado = global(*this);
-    const PuntoGui p = posicion_gui(*this);
     dibujar_fondo_negro(*this);
-    if (sprite_index != rt::kNone)
-        g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+    dibujar_sprite_gui(*this);
     g.state.colour = kBlanco;
     g.state.font = estado.FuenteAcentos;
     g.state.font_is_sprite = true;

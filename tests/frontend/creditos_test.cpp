@@ -8,6 +8,7 @@
 #include <string>
 
 #include "escena_pantallas.h"
+#include "frontend/menu_principal.h"
 #include "frontend/redes_sociales.h"
 
 namespace {
@@ -22,8 +23,9 @@ class FondoCorto : public FondoCreditos {
     const char* default_sprite() const override { return "spr_piso"; }
 };
 
+// The credits room as the game lays it out.
 struct EscenaCreditos : prueba::EscenaPantallas {
-    EscenaCreditos() : EscenaPantallas("rm_creditos", colocar_fondo_creditos) {}
+    EscenaCreditos() : EscenaPantallas("rm_creditos", colocar_creditos) {}
     FondoCreditos& fondo() { return *engine().first<FondoCreditos>(); }
     rt::Input& entrada() { return engine().input(); }
     // The finger goes down at overlay y `desde` in the middle of the screen (one frame).
@@ -73,6 +75,10 @@ TEST(FondoCreditos, LimitesYTextos) {
         EXPECT_EQ(t->y, -500 + 900 + 50 * i);
         EXPECT_EQ(t->wrap_width, -1);
     }
+    // The way back is drawn last, over the art and its links.
+    const auto sprites = s.graficos().sprites_on(Capa::Overlay);
+    ASSERT_FALSE(sprites.empty());
+    EXPECT_EQ(sprites.back()->sprite, s.sprite("spr_btn_regresar_menu"));
     // The seven links stand in two rows between the paragraph and the testers, inside the art.
     rt::Graphics& g = s.engine().gfx();
     g.state = parrafo->state;
@@ -206,19 +212,18 @@ TEST(FondoCreditos, ElUmbralDeArrastreValeSoloEnSuSala) {
     for (double al_entrar : {40.0, 55.0}) {
         SCOPED_TRACE(al_entrar);
         prueba::EscenaPantallas s("rm_prueba_antes", {});
-        s.engine().input().set_drag_threshold_units(al_entrar);
-        rt::RoomDef creditos;
-        creditos.name = "rm_creditos";
-        creditos.place_instances = colocar_fondo_creditos;
-        s.engine().add_room(creditos);
-        s.engine().room_goto("rm_creditos");
+        rt::Engine& e = s.engine();
+        e.input().set_drag_threshold_units(al_entrar);
+        e.room_goto("rm_creditos");  // the game's own room
         s.frames(1);
-        EXPECT_EQ(s.engine().input().drag_threshold_units(), 20) << "0.05 inch";
-        s.engine().room_restart();
+        EXPECT_EQ(e.input().drag_threshold_units(), 20) << "0.05 inch";
+        e.room_restart();
         s.frames(1);
-        s.engine().room_goto("rm_prueba_antes");
-        s.frames(1);
-        EXPECT_EQ(s.engine().input().drag_threshold_units(), al_entrar);
+        EXPECT_EQ(e.input().drag_threshold_units(), 20);
+        s.tocar(90, 90);  // the way back
+        for (int i = 0; i < 120 && e.room_name() != "rm_menu_principal"; ++i) s.frames(1);
+        ASSERT_EQ(e.room_name(), "rm_menu_principal");
+        EXPECT_EQ(e.input().drag_threshold_units(), al_entrar);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/transiciones.h"
 #include "escena_menu_principal.h"
 #include "frontend/configuracion.h"
+#include "frontend/marcadores.h"
 #include "frontend/salir_juego.h"
 #include "rewards/panel_misiones.h"
 #include "run/menu_prepartida.h"
@@ -281,17 +282,20 @@ TEST(MenuPrincipal, ElBotonDeRegresoYLaTeclaAtrasVuelvenAlMenu) {
     }
 }
 
-// The main menu keeps free the bands of the buttons that come later (the daily gift and the score
-// displays), and the missions button stands wholly inside the band its spotlight leaves clear.
+// The main menu keeps free the band of a button that comes later (the daily gift), the missions
+// button stands wholly inside the band its spotlight leaves clear, and the score displays' band
+// holds them and their info button alone.
 TEST(MenuPrincipal, LasFranjasReservadasQuedanLibres) {
     prueba::EscenaMenuPrincipal m;
     m.entrar("rm_menu_principal");
     const struct {
         double x1, y1, x2, y2;
-    } franjas[] = {{126, 54, 202, 90}, {32, 52, 72, 92}, {0, 110, 216, 155}};
+        bool marcadores;
+    } franjas[] = {{126, 54, 202, 90, false}, {32, 52, 72, 92, false}, {0, 110, 216, 155, true}};
     for (const auto& f : franjas)
         for (rt::Instance* i : m.engine().all<rt::Instance>()) {
             if (i->is<BtnVerMisiones>() || i->is<Tutorial3>()) continue;
+            if (f.marcadores && (i->is<MarcadorPuntaje>() || i->is<BtnInformacionTabla>())) continue;
             EXPECT_FALSE(i->bbox().overlaps_rect(f.x1, f.y1, f.x2, f.y2)) << i->kind().name();
         }
     const BtnVerMisiones* misiones = m.engine().first<BtnVerMisiones>();
@@ -301,6 +305,16 @@ TEST(MenuPrincipal, LasFranjasReservadasQuedanLibres) {
     EXPECT_LE(b.right, 202);
     EXPECT_GE(b.top, 54);
     EXPECT_LE(b.bottom, 90);
+    const auto* mejor = m.engine().first<MarcadorMejorPuntajePersonal>();
+    const auto* temporada = m.engine().first<MarcadorPuntajeDeTemporada>();
+    const auto* info = m.engine().first<BtnInformacionTabla>();
+    ASSERT_TRUE(mejor && temporada && info);
+    EXPECT_EQ(mejor->x, 40);
+    EXPECT_EQ(mejor->y, 120);
+    EXPECT_EQ(temporada->x, 40);
+    EXPECT_EQ(temporada->y, 144);
+    EXPECT_EQ(info->x, 196);
+    EXPECT_EQ(info->y, 144);
 }
 
 }  // namespace

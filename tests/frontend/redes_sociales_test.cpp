@@ -11,6 +11,7 @@
 #include "core/transiciones.h"
 #include "escena_pantallas.h"
 #include "frontend/creditos.h"
+#include "frontend/menu_principal.h"
 
 namespace {
 
@@ -110,17 +111,16 @@ TEST(BtnRedesSociales, LaVistaWebSeCierraSinEnlacesQueLaOigan) {
                           {"the follow-us popup closed under the web view", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The credits room as the game lays it out, its way back included.
         prueba::EscenaPantallas s(c.popup ? "rm_prueba_enlaces" : "rm_creditos",
-                                  c.popup ? nullptr : colocar_fondo_creditos);
-        rt::RoomDef menu;
-        menu.name = "rm_prueba_menu";
-        s.engine().add_room(menu);
+                                  c.popup ? nullptr : colocar_creditos);
         if (c.popup) {
             crear_seguir_redes_sociales(s.engine().create<rt::Instance>(0, 0, 0));
             s.frames(1);
         } else {
-            room_goto_fade(s.engine(), "rm_prueba_menu", 16777215, rt::Fixed(0.05));
-            s.frames(5);
+            s.tocar(90, 90);  // back to the main menu, with a white fade
+            ASSERT_TRUE(s.engine().exists<Transicion>());
+            s.frames(3);
         }
         const BtnRedesSocialesBase& b = *s.engine().first<BtnRedesFacebook>();
         s.tocar(b.x * 5, b.y * 5);
@@ -131,7 +131,7 @@ TEST(BtnRedesSociales, LaVistaWebSeCierraSinEnlacesQueLaOigan) {
             EXPECT_FALSE(s.engine().exists<FondoSeguirRedesSociales>());
         } else {
             s.frames(60);
-            EXPECT_EQ(s.engine().room_name(), "rm_prueba_menu");
+            EXPECT_EQ(s.engine().room_name(), "rm_menu_principal");
         }
         ASSERT_EQ(s.engine().count<BtnRedesSocialesBase>(), 0);
         s.sistema().press_web_view_close();
