@@ -10,6 +10,9 @@ if [ -x "$root/tools/test-services.sh" ]; then
 fi
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
+# The software GL driver starts a thread per core; with many tests at once, LeakSanitizer's exit-time
+# scan of that many threads has crashed on a busy machine. Two are plenty for the test pictures.
+export LP_NUM_THREADS=2
 
 bash "$root/tools/build.sh" "$root/build/ci" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_WERROR=ON
 (cd "$root/build/ci" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
