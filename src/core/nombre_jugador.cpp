@@ -114,7 +114,7 @@ RespuestaNombre atender_respuesta_nombre(const rt::Instance& self, const rt::Asy
     rt::Engine& engine = self.engine();
     // A dialog left with its second button (or dismissed) brings no text. Asking again would trap
     // the player in a dialog they just chose to leave, so nothing reopens it: the title room asks
-    // at its next start.
+    // at its next start, and the settings keep the stored name.
     if (!e.has("String") || e.str("cancelled") == "1") {
         engine.log().write("Name dialog left without an answer: nothing stored");
         return RespuestaNombre::Abandonada;

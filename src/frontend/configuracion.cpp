@@ -119,16 +119,23 @@ void BtnNombreJugador::on_step() {
 
 void BtnNombreJugador::on_tap(const rt::Gesture&) {
     rt::Engine& e = engine();
-    if (!e.services().dialogs) return;
     reproducir_sonido(*this, "snd_boton_seleccion");
+    if (!e.services().dialogs) {
+        e.log().write("Name button: this platform has no text-input dialog; the name stays as it is");
+        return;
+    }
     ArchivoDatosGuardados archivo(juego_de(*this).almacen(), e.log());
     const std::string nombre = trim_right(archivo.leer(&DatosGuardados::NombreDeUsuario));
     global(*this).EntradaNombreJugador.clear();
     abrir_dialogo_nombre(*this, forma_configuracion(nombre));
+    preguntaAbierta = true;
 }
 
 void BtnNombreJugador::on_async(const rt::AsyncEvent& e) {
-    if (e.kind == rt::AsyncKind::Dialog) atender_respuesta_nombre(*this, e);
+    if (e.kind != rt::AsyncKind::Dialog || !preguntaAbierta) return;
+    const RespuestaNombre r = atender_respuesta_nombre(*this, e);
+    // A refused answer has opened the re-ask, whose answer is still to come.
+    if (r == RespuestaNombre::Aceptada || r == RespuestaNombre::Abandonada) preguntaAbierta = false;
 }
 
 void BtnNombreJugador::on_draw_overlay() {

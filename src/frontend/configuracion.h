@@ -81,11 +81,15 @@ class BtnVibracion : public BtnAjusteBase {
 };
 
 // Asks for a new player name through the platform's text dialog and stores the answer by the
-// first run's rules. Without a dialog service it does nothing.
+// first run's rules; a cancel, at the ask or at a re-ask, keeps the stored name. Only the answers
+// to its own asks are taken, so none reaches the save once the popup has closed. Without a dialog
+// service the tap only writes a line to the debug log.
 class BtnNombreJugador : public rt::Instance {
     RT_KIND(BtnNombreJugador, rt::Instance)
   public:
     std::vector<std::string> CaracterAdmitido;
+    // True from the tap until its ask, or the last re-ask, is answered or cancelled.
+    bool preguntaAbierta = false;
 
     const char* default_sprite() const override { return "spr_btn_nombre_jugador"; }
     void on_create() override;

@@ -1,6 +1,6 @@
-// A game booted with the fakes of the platform services (adverts, push, dialogs, sound) and a
-// renderer that keeps each frame's overlay draws, ready to enter the menu rooms. Touches are given
-// in room units (the view sits at the origin in every menu room).
+// A game booted with the fakes of the platform services (adverts, push, dialogs, the system
+// services, sound) and a renderer that keeps each frame's overlay draws, ready to enter the menu
+// rooms. Touches are given in room units (the view sits at the origin in every menu room).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/engine.h"
 #include "runtime/push.h"
+#include "runtime/system_services.h"
 #include "support/arnes.h"
 
 namespace prueba {
@@ -39,6 +40,7 @@ class EscenaMenuPrincipal {
     rt::FakeAdverts& anuncios() { return anuncios_; }
     rt::FakePush& push() { return push_; }
     rt::FakeDialogs& dialogos() { return dialogos_; }
+    rt::FakeSystemServices& sistema() { return sistema_; }
     rt::FakeAudio& audio() { return audio_; }
     GrabadoraGui& graficos() { return grabadora_; }
     juego::ArchivoDatosGuardados archivo() { return {arnes_.juego().almacen(), engine().log()}; }
@@ -66,6 +68,7 @@ class EscenaMenuPrincipal {
         s.adverts = &anuncios_;
         s.push = &push_;
         s.dialogs = &dialogos_;
+        s.system = &sistema_;
         return s;
     }
     rt::FakeAudio audio_;
@@ -73,6 +76,7 @@ class EscenaMenuPrincipal {
     rt::FakeAdverts anuncios_;
     rt::FakePush push_;
     rt::FakeDialogs dialogos_;
+    rt::FakeSystemServices sistema_;
     Arnes arnes_;
 };
 
