@@ -50,9 +50,13 @@ void cargar_anuncio_recompensado(const rt::Instance& self) {
 }
 
 void avisar_anuncio_no_cargado(const rt::Instance& self) {
+    mostrar_aviso_anuncio_no_cargado(self);
+    cargar_anuncio_recompensado(self);
+}
+
+void mostrar_aviso_anuncio_no_cargado(const rt::Instance& self) {
     if (rt::SystemServices* s = self.engine().services().system)
         s->toast("No se ha cargado el anuncio, vuelve a intentarlo por favor.");
-    cargar_anuncio_recompensado(self);
 }
 
 }  // namespace juego

@@ -34,5 +34,7 @@ bool anuncio_recompensado_listo(const rt::Instance& self);
 void cargar_anuncio_recompensado(const rt::Instance& self);
 // The toast "No se ha cargado el anuncio, vuelve a intentarlo por favor." and a load.
 void avisar_anuncio_no_cargado(const rt::Instance& self);
+// The same toast alone, for a caller whose advert is another kind than the rewarded video.
+void mostrar_aviso_anuncio_no_cargado(const rt::Instance& self);
 
 }  // namespace juego
