@@ -128,14 +128,13 @@ void BtnNombreJugador::on_tap(const rt::Gesture&) {
     const std::string nombre = trim_right(archivo.leer(&DatosGuardados::NombreDeUsuario));
     global(*this).EntradaNombreJugador.clear();
     abrir_dialogo_nombre(*this, forma_configuracion(nombre));
-    preguntaAbierta = true;
+    ++preguntasAbiertas;
 }
 
 void BtnNombreJugador::on_async(const rt::AsyncEvent& e) {
-    if (e.kind != rt::AsyncKind::Dialog || !preguntaAbierta) return;
+    if (e.kind != rt::AsyncKind::Dialog || preguntasAbiertas == 0) return;
     const RespuestaNombre r = atender_respuesta_nombre(*this, e);
-    // A refused answer has opened the re-ask, whose answer is still to come.
-    if (r == RespuestaNombre::Aceptada || r == RespuestaNombre::Abandonada) preguntaAbierta = false;
+    if (r == RespuestaNombre::Aceptada || r == RespuestaNombre::Abandonada) --preguntasAbiertas;
 }
 
 void BtnNombreJugador::on_draw_overlay() {

@@ -88,8 +88,9 @@ class BtnNombreJugador : public rt::Instance {
     RT_KIND(BtnNombreJugador, rt::Instance)
   public:
     std::vector<std::string> CaracterAdmitido;
-    // True from the tap until its ask, or the last re-ask, is answered or cancelled.
-    bool preguntaAbierta = false;
+    // Its asks still waiting for an answer: a tap opens one, an accepted or cancelled answer ends
+    // one, and a refused answer ends one as its re-ask opens.
+    int preguntasAbiertas = 0;
 
     const char* default_sprite() const override { return "spr_btn_nombre_jugador"; }
     void on_create() override;

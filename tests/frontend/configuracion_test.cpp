@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/transiciones.h"
 #include "escena_menu_principal.h"
@@ -266,27 +267,52 @@ TEST(Configuracion, UnNombreMasCortoDejaLosBytesTrasElNul) {
     EXPECT_EQ(m.estado().NombreUsuario, "Rex" + std::string(8, ' '));
 }
 
-// An answer that comes after the popup has closed is not taken, not even by the button of a popup
-// opened since, which asked nothing.
-TEST(Configuracion, UnaRespuestaTrasElCierreNoSeToma) {
-    for (const bool reabierto : {false, true}) {
-        SCOPED_TRACE(reabierto ? "the popup opened again" : "the popup closed");
+// A tap above the panel, and the 3 steps the popup waits after it.
+void cerrar_popup(prueba::EscenaMenuPrincipal& m) {
+    m.tocar(108, 40);
+    m.frames(4);
+    ASSERT_FALSE(m.engine().exists<FondoConfiguracion>());
+}
+
+// Only the answers to the button's own asks are taken: none after the popup has closed, not even
+// by the button of a popup opened since, which asked nothing; two asks of one button are both
+// answered, the last answer stored.
+TEST(Configuracion, SoloSeTomanLasRespuestasASusPreguntas) {
+    struct Caso {
+        const char* nombre;
+        void (*entre)(prueba::EscenaMenuPrincipal&);  // after the first ask, before the answers
+        std::vector<std::string> respuestas;
+        std::string guardado;
+    };
+    const Caso casos[] = {
+        {"the popup closed", cerrar_popup, {"Nuevo"}, std::string(15, ' ')},
+        {"the popup closed and opened again",
+         [](prueba::EscenaMenuPrincipal& m) {
+             cerrar_popup(m);
+             abrir(m);
+             ASSERT_TRUE(m.engine().exists<BtnNombreJugador>());
+         },
+         {"Nuevo"},
+         std::string(15, ' ')},
+        {"a second ask of the same button",
+         [](prueba::EscenaMenuPrincipal& m) { m.tocar(108, 192); },
+         {"Uno", "Dos"},
+         "Dos" + std::string(12, ' ')},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
         prueba::EscenaMenuPrincipal m;
         con_popup(m);
         m.tocar(108, 192);
         ASSERT_NE(m.dialogos().text_input(), nullptr);
-        m.tocar(108, 40);
-        m.frames(4);
-        ASSERT_FALSE(m.engine().exists<FondoConfiguracion>());
-        if (reabierto) {
-            abrir(m);
-            ASSERT_TRUE(m.engine().exists<BtnNombreJugador>());
+        c.entre(m);
+        for (const std::string& r : c.respuestas) {
+            m.dialogos().answer(r);
+            m.frames(2);
         }
-        m.dialogos().answer("Nuevo");
-        m.frames(2);
-        EXPECT_EQ(m.archivo().leer(&DatosGuardados::NombreDeUsuario), std::string(15, ' '));
-        EXPECT_EQ(m.estado().NombreUsuario, std::string(15, ' '));
-        EXPECT_EQ(m.dialogos().opened().size(), 1u);
+        EXPECT_EQ(m.archivo().leer(&DatosGuardados::NombreDeUsuario), c.guardado);
+        EXPECT_EQ(m.estado().NombreUsuario, c.guardado);
+        EXPECT_EQ(m.dialogos().text_input(), nullptr) << "no ask left open";
     }
 }
 
