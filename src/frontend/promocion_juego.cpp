@@ -5,6 +5,7 @@
 
 #include "core/interfaz.h"
 #include "core/juego.h"
+#include "frontend/redes_sociales.h"
 #include "runtime/engine.h"
 #include "runtime/system_services.h"
 
@@ -47,15 +48,12 @@ void FondoPromocionJuego::on_step() {
 
 void FondoPromocionJuego::on_draw_overlay() {
     dibujar_fondo_negro(*this);
-    rt::Graphics& g = engine().gfx();
-    const PuntoGui p = posicion_gui(*this);
-    if (sprite_index != rt::kNone)
-        g.draw_sprite(sprite_index, 0, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+    dibujar_sprite_gui(*this);
     // A game outside the six has no icon to show.
     if (tipoJuego < 1 || tipoJuego > kJuegosPromocionados) return;
     const rt::AssetId iconos = engine().assets().sprite("spr_iconos_otros_juegos");
     if (iconos != rt::kNone)
-        g.draw_sprite(iconos, tipoJuego - 1, 540, 900, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+        engine().gfx().draw_sprite(iconos, tipoJuego - 1, 540, 900, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
 }
 
 // ---- "Jugar" ----
@@ -78,12 +76,15 @@ void BtnJuegoPromocion::on_tap(const rt::Gesture&) {
     if (rt::SystemServices* s = e.services().system) s->open_url(std::string(*direccion));
 }
 
+void BtnJuegoPromocion::on_async(const rt::AsyncEvent& e) {
+    atender_evento_vista_web(*this, e);
+}
+
 void BtnJuegoPromocion::on_draw_overlay() {
     rt::Graphics& g = engine().gfx();
     const EstadoGlobal& estado = global(*this);
     const PuntoGui p = posicion_gui(*this);
-    if (sprite_index != rt::kNone)
-        g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
+    dibujar_sprite_gui(*this);
     g.state.colour = kBlanco;
     g.state.alpha = 1;
     g.state.font = estado.FuenteCaracteres;

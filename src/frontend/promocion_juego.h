@@ -28,6 +28,7 @@ class FondoPromocionJuego : public rt::Instance {
 };
 
 // "Jugar": opens the promoted game's store page with the system's link opener; the popup stays.
+// It hears the in-app web view as the social links do.
 class BtnJuegoPromocion : public rt::Instance {
     RT_KIND(BtnJuegoPromocion, rt::Instance)
   public:
@@ -37,6 +38,7 @@ class BtnJuegoPromocion : public rt::Instance {
     void on_create() override;
     void on_step() override;
     void on_tap(const rt::Gesture& g) override;
+    void on_async(const rt::AsyncEvent& e) override;
     void on_draw() override {}
     void on_draw_overlay() override;
 };

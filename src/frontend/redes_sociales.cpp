@@ -66,9 +66,7 @@ void BtnRedesSocialesBase::on_tap(const rt::Gesture&) {
 }
 
 void BtnRedesSocialesBase::on_async(const rt::AsyncEvent& e) {
-    if (e.kind == rt::AsyncKind::Http) return;  // a reply to a post is no platform event
-    engine().log().write("WebView: " + rt::to_json(e));
-    if (es_evento_web_view(e, "onButtonPressed")) cerrar_web_view(*this);
+    atender_evento_vista_web(*this, e);
 }
 
 void BtnRedesSocialesBase::on_draw_overlay() {
@@ -111,6 +109,12 @@ void FondoSeguirRedesSociales::on_draw_overlay() {
     g.draw_text(540, 810, "S$guenos", estado.EscalaFuente, estado.EscalaFuente);
     g.state.halign = rt::HAlign::Left;
     g.state.valign = rt::VAlign::Top;
+}
+
+void atender_evento_vista_web(const rt::Instance& self, const rt::AsyncEvent& e) {
+    if (e.kind == rt::AsyncKind::Http) return;  // a reply to a post is no platform event
+    self.engine().log().write("WebView: " + rt::to_json(e));
+    if (es_evento_web_view(e, "onButtonPressed")) cerrar_web_view(self);
 }
 
 void crear_seguir_redes_sociales(const rt::Instance& self) {

@@ -135,4 +135,9 @@ class FondoSeguirRedesSociales : public rt::Instance {
 // Opens the follow-us popup at the view's centre with its seven links.
 void crear_seguir_redes_sociales(const rt::Instance& self);
 
+// A link button's platform events, also those of the other buttons that handle them as the links
+// do: every one but an HTTP reply goes into the debug log after "WebView: ", and the press of the
+// web view's close button removes that button and then the web view.
+void atender_evento_vista_web(const rt::Instance& self, const rt::AsyncEvent& e);
+
 }  // namespace juego

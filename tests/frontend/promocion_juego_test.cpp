@@ -130,4 +130,23 @@ TEST(PromocionJuego, ElMenuNoRespondeDetras) {
     EXPECT_EQ(m.engine().first<ComenzarPartida>()->image_index, 0);
 }
 
+// Jugar hears the in-app web view as the social links do: each event in the debug log, and the
+// close button's press removes the button and then the web view.
+TEST(PromocionJuego, CierraLaVistaWebComoLosEnlaces) {
+    prueba::EscenaMenuPrincipal m;
+    abrir(m, 1);
+    rt::FakeSystemServices& s = m.sistema();
+    s.open_web_view("https://example.com/");
+    s.add_web_view_close_button("img_close.png");
+    m.frames(2);
+    ASSERT_TRUE(s.web_view_open());
+    s.press_web_view_close();
+    m.frames(2);
+    EXPECT_FALSE(s.web_view_close_button());
+    EXPECT_FALSE(s.web_view_open());
+    EXPECT_TRUE(m.engine().log().contains("WebView: {"));
+    EXPECT_TRUE(m.engine().log().contains("onButtonPressed"));
+    EXPECT_TRUE(m.engine().exists<FondoPromocionJuego>()) << "the popup stays";
+}
+
 }  // namespace
