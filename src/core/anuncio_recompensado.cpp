@@ -40,6 +40,12 @@ RespuestaAnuncio AnuncioRecompensado::leer(const rt::AsyncEvent& e) {
     return RespuestaAnuncio::Ninguna;
 }
 
+RespuestaAnuncio AnuncioRecompensado::atender(const rt::Instance& self, const rt::AsyncEvent& e) {
+    const RespuestaAnuncio r = leer(e);
+    if (r == RespuestaAnuncio::SinRecompensa) cargar_anuncio_recompensado(self);
+    return r;
+}
+
 bool anuncio_recompensado_listo(const rt::Instance& self) {
     const rt::Adverts* a = anuncios(self);
     return a && a->rewarded_loaded();

@@ -22,9 +22,13 @@ class AnuncioRecompensado {
   public:
     // Shows the loaded video and remembers the show; false (nothing shown) when none is loaded.
     bool mostrar(const rt::Instance& self);
-    RespuestaAnuncio leer(const rt::AsyncEvent& e);
+    // What the event means for its show; a video that failed or was closed loads the next one, so
+    // the screen acts only on Recompensa (and on SinRecompensa for its own clean-up).
+    RespuestaAnuncio atender(const rt::Instance& self, const rt::AsyncEvent& e);
 
   private:
+    RespuestaAnuncio leer(const rt::AsyncEvent& e);
+
     std::int64_t solicitud_ = 0;  // the id show_rewarded() gave, 0 before any show
     bool pagado_ = false;         // its reward has been read
 };

@@ -121,7 +121,7 @@ void BtnOmitirMisionAnuncio::on_create() {
 
 void BtnOmitirMisionAnuncio::on_async(const rt::AsyncEvent& e) {
     EstadoGlobal& g = global(*this);
-    switch (anuncio.leer(e)) {
+    switch (anuncio.atender(*this, e)) {
         case RespuestaAnuncio::Recompensa:
             // The record is cleared first: no later reward, whoever showed it, skips this row again.
             if (g.id_de_boton_recompensa != id()) return;
@@ -130,7 +130,6 @@ void BtnOmitirMisionAnuncio::on_async(const rt::AsyncEvent& e) {
             break;
         case RespuestaAnuncio::SinRecompensa:
             if (g.id_de_boton_recompensa == id()) g.id_de_boton_recompensa = rt::kNoInstance;
-            cargar_anuncio_recompensado(*this);
             break;
         case RespuestaAnuncio::Ninguna:
             break;

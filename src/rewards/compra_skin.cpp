@@ -308,16 +308,7 @@ void BtnComprarSkinAnuncio::on_tap(const rt::Gesture&) {
 }
 
 void BtnComprarSkinAnuncio::on_async(const rt::AsyncEvent& e) {
-    switch (anuncio_.leer(e)) {
-        case RespuestaAnuncio::Recompensa:
-            recompensa();
-            break;
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    if (anuncio_.atender(*this, e) == RespuestaAnuncio::Recompensa) recompensa();
 }
 
 void BtnComprarSkinAnuncio::recompensa() {

@@ -181,16 +181,7 @@ void BtnGirarRuleta::leer_reclamo(const rt::AsyncEvent& e) {
 void BtnGirarRuleta::leer_anuncio(const rt::AsyncEvent& e) {
     engine().log().write("BtnGirarRuleta: " + datos_del_anuncio(e));
     // Every screen hears every advert event: only the video this button showed pays a spin.
-    switch (anuncio_.leer(e)) {
-        case RespuestaAnuncio::Recompensa:
-            giro_extra_ganado();
-            break;
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    if (anuncio_.atender(*this, e) == RespuestaAnuncio::Recompensa) giro_extra_ganado();
 }
 
 void BtnGirarRuleta::giro_extra_ganado() {

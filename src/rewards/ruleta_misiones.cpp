@@ -121,16 +121,7 @@ void BtnGirarRuletaMisiones::on_alarm(int i) {
 void BtnGirarRuletaMisiones::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
     engine().log().write("BtnGirarRuletaMisiones: " + datos_del_anuncio(e));
-    switch (anuncio.leer(e)) {
-        case RespuestaAnuncio::Recompensa:
-            giro_extra();
-            break;
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    if (anuncio.atender(*this, e) == RespuestaAnuncio::Recompensa) giro_extra();
 }
 
 void BtnGirarRuletaMisiones::giro_extra() {

@@ -117,24 +117,15 @@ void BtnGirarRuletaRevivirAnuncio::on_tap(const rt::Gesture&) {
 }
 
 void BtnGirarRuletaRevivirAnuncio::on_async(const rt::AsyncEvent& e) {
-    switch (anuncio_.leer(e)) {
-        case RespuestaAnuncio::Recompensa: {
-            EstadoGlobal& g = global(*this);
-            if (RuletaRevivir* r = engine().first<RuletaRevivir>()) r->pedir_giro();
-            image_alpha = 0.5;
-            if (g.anunciosVistos >= 0 && g.anunciosVistos < kGirosPorOferta)
-                registrar_en_bd(*this, "Anuncios", kPrimerCodigoDeAnuncio + g.anunciosVistos);
-            g.anunciosVistos += 1;
-            contabilizar_anuncio_en_misiones(*this);
-            cargar_anuncio_recompensado(*this);
-            break;
-        }
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    if (anuncio_.atender(*this, e) != RespuestaAnuncio::Recompensa) return;
+    EstadoGlobal& g = global(*this);
+    if (RuletaRevivir* r = engine().first<RuletaRevivir>()) r->pedir_giro();
+    image_alpha = 0.5;
+    if (g.anunciosVistos >= 0 && g.anunciosVistos < kGirosPorOferta)
+        registrar_en_bd(*this, "Anuncios", kPrimerCodigoDeAnuncio + g.anunciosVistos);
+    g.anunciosVistos += 1;
+    contabilizar_anuncio_en_misiones(*this);
+    cargar_anuncio_recompensado(*this);
 }
 
 void BtnGirarRuletaRevivirAnuncio::on_draw_overlay() {

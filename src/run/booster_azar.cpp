@@ -100,16 +100,7 @@ void BtnBoosterAzarAnuncio::on_tap(const rt::Gesture&) {
 void BtnBoosterAzarAnuncio::on_async(const rt::AsyncEvent& e) {
     if (e.kind != rt::AsyncKind::Advert || !e.has("type")) return;
     engine().log().write("BtnBoosterAzarAnuncio: " + datos_del_anuncio(e));
-    switch (anuncio.leer(e)) {
-        case RespuestaAnuncio::Recompensa:
-            recompensa();
-            break;
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    if (anuncio.atender(*this, e) == RespuestaAnuncio::Recompensa) recompensa();
 }
 
 void BtnBoosterAzarAnuncio::recompensa() {

@@ -96,17 +96,8 @@ void MultiplicadorMoneda::on_tap(const rt::Gesture&) {
 }
 
 void MultiplicadorMoneda::on_async(const rt::AsyncEvent& e) {
-    switch (anuncio_.leer(e)) {
-        case RespuestaAnuncio::Recompensa:
-            // One grant per multiplier.
-            if (darRecompensa) otorgar();
-            break;
-        case RespuestaAnuncio::SinRecompensa:
-            cargar_anuncio_recompensado(*this);
-            break;
-        case RespuestaAnuncio::Ninguna:
-            break;
-    }
+    // One grant per multiplier.
+    if (anuncio_.atender(*this, e) == RespuestaAnuncio::Recompensa && darRecompensa) otorgar();
 }
 
 void MultiplicadorMoneda::otorgar() {
