@@ -32,4 +32,10 @@ void umbral_arrastre_en_sala(const rt::Instance& self, double pulgadas) {
     e.input().set_drag_threshold_inches(pulgadas);
 }
 
+void devolver_umbral_arrastre(const rt::Instance& self) {
+    rt::Engine& e = self.engine();
+    UmbralArrastreDeSala* guardian = e.first<UmbralArrastreDeSala>();
+    if (guardian && guardian->sala == e.room_name()) guardian->restaurar();
+}
+
 }  // namespace juego

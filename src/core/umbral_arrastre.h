@@ -27,4 +27,8 @@ class UmbralArrastreDeSala : public rt::Instance {
 // an earlier room kept.
 void umbral_arrastre_en_sala(const rt::Instance& self, double pulgadas);
 
+// Gives back at once the value the caller's room kept, for a finer threshold that ends before its
+// room does; nothing when the room kept none.
+void devolver_umbral_arrastre(const rt::Instance& self);
+
 }  // namespace juego

@@ -11,6 +11,7 @@
 #include "core/menu_skins.h"
 #include "core/sonido.h"
 #include "core/total_dinero.h"
+#include "core/umbral_arrastre.h"
 #include "rewards/compra_skin.h"
 #include "runtime/engine.h"
 
@@ -238,9 +239,7 @@ void ScrollTienda::on_create() {
     drag_offsetX = 0;
     flickVelX = 0;
     movimiento = 0;
-    rt::Input& in = engine().input();
-    umbral_anterior_ = in.drag_threshold_units() / rt::kOverlayUnitsPerInch;
-    in.set_drag_threshold_inches(kUmbralArrastre);
+    umbral_arrastre_en_sala(*this, kUmbralArrastre);
     LimiteDerecha = kLimiteScroll - image_xscale;
     LimiteIzquierda = kOtroLimiteScroll;
 }
@@ -281,18 +280,12 @@ void ScrollTienda::on_flick(const rt::Gesture& g) {
     flickVelX = g.dx;
 }
 
-void ScrollTienda::devolver_umbral() {
-    if (umbral_anterior_ < 0) return;
-    engine().input().set_drag_threshold_inches(umbral_anterior_);
-    umbral_anterior_ = -1;
-}
-
 void ScrollTienda::on_destroy() {
-    devolver_umbral();
+    devolver_umbral_arrastre(*this);
 }
 
 void ScrollTienda::on_room_end() {
-    devolver_umbral();
+    devolver_umbral_arrastre(*this);
 }
 
 // ---- the room ----

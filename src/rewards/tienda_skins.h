@@ -115,10 +115,6 @@ class ScrollTienda : public rt::Instance {
     // The limits in order: LimiteDerecha, named as the lower bound, is the larger one.
     double limite_menor() const;
     double limite_mayor() const;
-
-  private:
-    void devolver_umbral();
-    double umbral_anterior_ = -1;  // inches; below 0 once given back
 };
 
 // What the shop room places, in its creation order after the tab bar: the unlock button (its

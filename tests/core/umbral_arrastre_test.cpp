@@ -60,4 +60,28 @@ TEST(UmbralArrastre, CadaSalaConElSuyoYLasDemasConElDeAntes) {
     }
 }
 
+// A finer threshold that ends before its room does gives the room's value back at once; a second
+// give-back, or one in a room that kept nothing, changes nothing.
+TEST(UmbralArrastre, DevueltoAntesDeDejarLaSala) {
+    prueba::Arnes h;
+    h.arrancar("rm_ninguna");
+    rt::Engine& e = h.engine();
+    h.frames(1);
+    ASSERT_EQ(e.input().drag_threshold_units(), 40);
+    auto& fina = e.create<FijaUmbral>(0, 0, 0, 0.05);
+    EXPECT_DOUBLE_EQ(e.input().drag_threshold_units(), 20);
+    juego::devolver_umbral_arrastre(fina);
+    EXPECT_DOUBLE_EQ(e.input().drag_threshold_units(), 40);
+    e.input().set_drag_threshold_units(33);
+    juego::devolver_umbral_arrastre(fina);
+    EXPECT_DOUBLE_EQ(e.input().drag_threshold_units(), 33) << "nothing kept any more";
+    // A new ask in the same room keeps the value found then.
+    e.create<FijaUmbral>(0, 0, 0, 0.07);
+    EXPECT_DOUBLE_EQ(e.input().drag_threshold_units(), 28);
+    juego::devolver_umbral_arrastre(fina);
+    EXPECT_DOUBLE_EQ(e.input().drag_threshold_units(), 33);
+    h.frames(1);
+    EXPECT_EQ(e.count<juego::UmbralArrastreDeSala>(), 0);
+}
+
 }  // namespace
