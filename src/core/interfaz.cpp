@@ -83,6 +83,29 @@ bool toque_fuera_del_panel(const rt::Instance& self) {
     return px < cx - mw || px > cx + mw || py < cy - mh || py > cy + mh;
 }
 
+void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente) {
+    g.state.colour = kBlanco;
+    g.state.font = fuente;
+    g.state.font_is_sprite = true;
+    g.state.halign = rt::HAlign::Center;
+    g.state.valign = rt::VAlign::Middle;
+}
+
+void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente, double alfa) {
+    texto_blanco_centrado(g, fuente);
+    g.state.alpha = alfa;
+}
+
+void alineacion_por_defecto(rt::Graphics& g) {
+    g.state.halign = rt::HAlign::Left;
+    g.state.valign = rt::VAlign::Top;
+}
+
+void alineacion_y_opacidad_por_defecto(rt::Graphics& g) {
+    alineacion_por_defecto(g);
+    g.state.alpha = 1;
+}
+
 void dibujar_fondo_negro(const rt::Instance& self) {
     rt::Graphics& g = self.engine().gfx();
     g.state.colour = kNegro;

@@ -9,6 +9,10 @@
 
 #include "runtime/instance.h"
 
+namespace rt {
+class Graphics;
+}
+
 namespace juego {
 
 // The overlay is the view drawn 5 times as large.
@@ -26,6 +30,16 @@ void dibujar_sprite_gui(const rt::Instance& self);
 // True while a touch is down at a point outside the caller's panel: a rectangle of the caller's
 // sprite size centred on the view, edges counting as inside. Popups close on it.
 bool toque_fuera_del_panel(const rt::Instance& self);
+
+// The screens' text look: white, in the sprite font given, centred on the point both ways. The
+// first leaves the opacity as it is; the second sets it too.
+void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente);
+void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente, double alfa);
+
+// The alignment back to the runtime's left and top, for whatever draws next; the second also sets
+// the opacity back to 1.
+void alineacion_por_defecto(rt::Graphics& g);
+void alineacion_y_opacidad_por_defecto(rt::Graphics& g);
 
 // Dims everything drawn so far: black at half opacity over the whole overlay. Leaves the drawing
 // colour white and the opacity 1, which the callers' later drawing relies on.

@@ -18,19 +18,6 @@ constexpr double kAnchoCaja = 130;        // the box's text wraps here (font pix
 constexpr double kAnchoBanner = 180;      // the banner's
 constexpr int kColumnasExtremo = 16;      // each cap of the banner's sprite
 
-void fuente_centrada(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 }  // namespace
 
 // ---- the message box ----
@@ -60,7 +47,7 @@ void MensajeGeneral::on_draw_overlay() {
         g.draw_sprite(panel, 0, 540, 960, kEscalaGui, kEscalaGui);
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, image_alpha);
-    fuente_centrada(g, estado.FuenteAcentos);
+    texto_blanco_centrado(g, estado.FuenteAcentos);
     const double escala = estado.EscalaFuente;
     g.draw_text(p.x, p.y - 170, _texto, escala, escala, 0, kSeparacionLineas, kAnchoCaja);
     // The label sinks with the pressed frame.
@@ -124,7 +111,7 @@ void MensajeGui::on_draw_overlay() {
     }
 
     if (iniciarMensaje && anchura >= limiteAnchura) {
-        fuente_centrada(g, global(*this).FuenteAcentos);
+        texto_blanco_centrado(g, global(*this).FuenteAcentos);
         g.state.alpha = alfa.value();
         g.draw_text(p.x, p.y - 7, texto, kEscalaGui, kEscalaGui, 0, kSeparacionLineas, kAnchoBanner);
         g.state.alpha = 1;

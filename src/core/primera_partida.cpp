@@ -1,6 +1,7 @@
 // The first run: title room, name entry and the story slideshow.
 #include "core/primera_partida.h"
 
+#include "core/interfaz.h"
 #include "core/intro.h"
 #include "core/juego.h"
 #include "core/nombre_jugador.h"
@@ -45,12 +46,7 @@ void ControlInicio::on_draw_overlay() {
     if (alfa <= rt::Fixed(0)) alfa = 1;
     const EstadoGlobal& estado = global(*this);
     rt::Graphics& g = engine().gfx();
-    g.state.colour = kBlanco;
-    g.state.alpha = alfa.value();
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres, alfa.value());
     g.draw_text(540, 1700, "(Pulsa para comenzar)", estado.EscalaFuente, estado.EscalaFuente);
     g.state.alpha = 1;
 }

@@ -14,7 +14,6 @@ namespace juego {
 
 namespace {
 
-constexpr int kBlanco = 16777215;
 constexpr double kUmbralArrastre = 0.05;  // inches
 constexpr double kAnchoParrafo = 140;     // font units
 constexpr double kSeparacionLineas = 12;  // font units
@@ -78,18 +77,12 @@ void FondoCreditos::on_draw_overlay() {
     rt::Graphics& gr = engine().gfx();
     const EstadoGlobal& estado = global(*this);
     const PuntoGui p = posicion_gui(*this);
-    gr.state.colour = kBlanco;
-    gr.state.alpha = 1;
-    gr.state.font = estado.FuenteAcentos;
-    gr.state.font_is_sprite = true;
-    gr.state.halign = rt::HAlign::Center;
-    gr.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(gr, estado.FuenteAcentos, 1);
     const double escala = estado.EscalaFuente;
     gr.draw_text(p.x, p.y + 300, parrafo(), escala, escala, 0, kSeparacionLineas, kAnchoParrafo);
     for (size_t i = 0; i < texto.size(); ++i)
         gr.draw_text(p.x, p.y + 900 + 50 * double(i), texto[i], escala, escala);
-    gr.state.halign = rt::HAlign::Left;
-    gr.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(gr);
 }
 
 void colocar_fondo_creditos(rt::Engine& e) {

@@ -126,15 +126,9 @@ void BtnMenuBase::on_draw_overlay() {
         gr.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
     if (icono != rt::kNone)
         gr.draw_sprite(icono, 0, p.x, p.y - 90 + hundido, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
-    gr.state.colour = kBlanco;
-    gr.state.alpha = 1;
-    gr.state.font = g.FuenteCaracteres;
-    gr.state.font_is_sprite = true;
-    gr.state.halign = rt::HAlign::Center;
-    gr.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(gr, g.FuenteCaracteres, 1);
     gr.draw_text(p.x, p.y - 20 + hundido, texto, g.EscalaFuente, g.EscalaFuente);
-    gr.state.halign = rt::HAlign::Left;
-    gr.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(gr);
     // Away from its room the whole tab is darkened.
     if (!en_su_sala() && sprite_index != rt::kNone)
         gr.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kNegro, 0.5);

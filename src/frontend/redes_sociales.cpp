@@ -14,7 +14,6 @@ namespace juego {
 
 namespace {
 
-constexpr int kBlanco = 16777215;
 constexpr int kPasosCierre = 3;
 
 bool es_evento_web_view(const rt::AsyncEvent& e, std::string_view evento) {
@@ -101,14 +100,9 @@ void FondoSeguirRedesSociales::on_draw_overlay() {
     const EstadoGlobal& estado = global(*this);
     dibujar_fondo_negro(*this);
     dibujar_sprite_gui(*this);
-    g.state.colour = kBlanco;
-    g.state.font = estado.FuenteAcentos;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteAcentos);
     g.draw_text(540, 810, "S$guenos", estado.EscalaFuente, estado.EscalaFuente);
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
 }
 
 void atender_evento_vista_web(const rt::Instance& self, const rt::AsyncEvent& e) {

@@ -38,8 +38,7 @@ void FondoSalirJuego::on_draw_overlay() {
     gr.state.halign = rt::HAlign::Center;
     gr.state.valign = rt::VAlign::Middle;
     gr.draw_text(p.x, p.y - 100, "QUIERES SALIR?", g.EscalaFuente, g.EscalaFuente);
-    gr.state.halign = rt::HAlign::Left;
-    gr.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(gr);
 }
 
 void ConfirmarSalirJuego::on_step() {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/interfaz.h"
 #include "core/juego.h"
 #include "frontend/dialogo.h"
 #include "runtime/audio.h"
@@ -383,8 +384,7 @@ void Textbox::dibujar_letras() {
             g.state.valign = rt::VAlign::Middle;
             g.draw_text_colour(x + charSize / 2, y + stringHeight / 2, l, escala, escala, angulo, -1, -1,
                                esquinas, opacidad);
-            g.state.halign = rt::HAlign::Left;
-            g.state.valign = rt::VAlign::Top;
+            alineacion_por_defecto(g);
         } else {
             g.draw_text_colour(x, y, l, 1, 1, 0, -1, -1, esquinas, opacidad);
         }
@@ -442,8 +442,7 @@ void Textbox::on_draw_overlay() {
         g.state.halign = rt::HAlign::Left;
     }
     g.state.font = font[p];
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
     if (pagina_de_opciones()) {
         dibujar_opciones();
     } else {
@@ -454,8 +453,7 @@ void Textbox::on_draw_overlay() {
     g.state.valign = rt::VAlign::Middle;
     g.draw_text_colour(X_PulsaParaContinuar, Y_PulsaParaContinuar, kPulsaParaContinuar, 1, 1, 0, -1, -1,
                        {kBlanco, kBlanco, kBlanco, kBlanco}, 1);
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
 }
 
 // ---------------------------------------------------------------- Emote

@@ -1,6 +1,7 @@
 // The blocked and update-required screens.
 #include "online/pantallas_bloqueo.h"
 
+#include "core/interfaz.h"
 #include "core/juego.h"
 #include "runtime/dialogs.h"
 #include "runtime/engine.h"
@@ -28,11 +29,7 @@ void ControlJuegoBloqueado::on_draw_overlay() {
 void ControlActualizarJuego::on_draw_overlay() {
     const EstadoGlobal& estado = global(*this);
     rt::Graphics& g = engine().gfx();
-    g.state.colour = kBlanco;
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.draw_text(540, 960, kTextoActualizar, 5, 5, 0, 11, 180);
 }
 

@@ -327,8 +327,7 @@ void TablaMejoresPuntajes::on_draw_overlay() {
     g.state.colour = kGrisOscuro;
     g.draw_text(540, 1860, "Los puntajes se reinician todos los sábados\na las 12am hora de la CDMX.");
     g.state.colour = kBlanco;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

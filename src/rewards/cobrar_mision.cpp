@@ -35,15 +35,9 @@ ArchivoDatosGuardados archivo(const rt::Instance& self) {
 
 void etiqueta(const rt::Instance& self, double x, double y, const char* texto) {
     rt::Graphics& g = self.engine().gfx();
-    g.state.colour = kBlanco;
-    g.state.alpha = 1;
-    g.state.font = global(self).FuenteAcentos;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, global(self).FuenteAcentos, 1);
     g.draw_text(x, y, texto, kEscalaEtiqueta, kEscalaEtiqueta, 0, kSeparacionEtiqueta, kAnchoEtiqueta);
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
 }
 
 // The button's sprite once more in black at half opacity: the dimmed look.

@@ -59,11 +59,6 @@ void texto(rt::Graphics& g, rt::AssetId fuente, rt::HAlign h) {
     g.state.valign = rt::VAlign::Middle;
 }
 
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 void dibujar_en_gui(const rt::Instance& self, rt::AssetId sprite, double frame) {
     if (sprite == rt::kNone) return;
     const PuntoGui p = posicion_gui(self);

@@ -61,19 +61,6 @@ std::string texto_de_mision(std::int64_t tipo, std::int64_t n) {
     }
 }
 
-void texto_centrado(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 }  // namespace
 
 bool mision_por_cobrar(const DatosGuardados& d, std::int64_t tipo) {
@@ -119,7 +106,7 @@ void BtnVerMisiones::on_draw_overlay() {
     rt::Graphics& g = e.gfx();
     const EstadoGlobal& estado = global(*this);
     const PuntoGui p = posicion_gui(*this);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.draw_text(p.x, p.y + 5 * image_index, "Misiones", 4, 4);
     if (misionesCumplidas > 0) {
         g.state.alpha = alfa;
@@ -223,7 +210,7 @@ void FondoControlMisiones::on_draw_overlay() {
     dibujar_fondo_negro(*this);
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, 0, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, 1);
-    texto_centrado(g, estado.FuenteAcentos);
+    texto_blanco_centrado(g, estado.FuenteAcentos);
     g.draw_text(540, 330, "Misiones", kEscalaGui, kEscalaGui);
     g.state.halign = rt::HAlign::Left;
     for (int i = 0; i < kFilasDeMisiones; ++i) {

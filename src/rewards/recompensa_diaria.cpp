@@ -16,7 +16,6 @@ namespace juego {
 
 namespace {
 
-constexpr int kBlanco = 16777215;
 constexpr int kPasosAnimacion = 5;  // frames per frame of the loading animation and the shine
 constexpr int kPrimerTic = 30;      // frames from the reply to the first tick of the countdown
 constexpr double kHundido = 5;      // overlay units the pressed labels sink
@@ -33,15 +32,6 @@ int siguiente_cuadro(const rt::Instance& self, const char* sprite, int cuadro) {
         self.engine().assets().sprite_info_or_null(self.engine().assets().sprite(sprite));
     const int cuadros = info ? info->frames : 1;
     return cuadro + 1 >= cuadros - 1 ? 0 : cuadro + 1;
-}
-
-void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.alpha = 1;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
 }
 
 }  // namespace
@@ -150,7 +140,7 @@ void BtnRecompensaDiaria::on_draw_overlay() {
     const double hundido = image_index >= 1 ? kHundido : 0;
 
     if (regalo_listo()) {
-        texto_blanco_centrado(g, estado.FuenteCaracteres);
+        texto_blanco_centrado(g, estado.FuenteCaracteres, 1);
         const double escala = estado.EscalaFuente - 1.2;
         g.draw_text(p.x - 40, p.y - 25 + hundido, "Regalo", escala, escala);
         g.draw_text(p.x - 40, p.y + 15 + hundido, "listo", escala, escala);
@@ -159,18 +149,17 @@ void BtnRecompensaDiaria::on_draw_overlay() {
         if (rt::AssetId brillo = a.sprite("spr_brillo_72x40"); brillo != rt::kNone)
             g.draw_sprite(brillo, animacionBrillo, p.x, p.y, kEscalaGui, kEscalaGui);
     } else if (MostrarCotador) {
-        texto_blanco_centrado(g, estado.FuenteCaracteres);
+        texto_blanco_centrado(g, estado.FuenteCaracteres, 1);
         g.draw_text(p.x, p.y - 30 + hundido, "Regalo en", 3, 3);
         g.draw_text(p.x, p.y + 10 + hundido, texto_de_cuenta(horas, minutos, segun2), kEscalaGui, kEscalaGui);
     } else if (en_linea(*this)) {
         if (rt::AssetId cargando = a.sprite("spr_cargando_tabla_mejores_puntajes"); cargando != rt::kNone)
             g.draw_sprite(cargando, animacion, p.x, p.y - 5, 2, 2);
     } else {
-        texto_blanco_centrado(g, estado.FuenteAcentos);
+        texto_blanco_centrado(g, estado.FuenteAcentos, 1);
         g.draw_text(p.x, p.y - 5 + hundido, "Sin\nconexi%n", 4, 4);
     }
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

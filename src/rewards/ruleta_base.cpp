@@ -175,8 +175,7 @@ void RuletaBase::on_draw_overlay() {
             gr.draw_sprite(marco, 0, 540, 320, 5, 5);
         gr.draw_text(540, 320, "Giros " + std::to_string(girosRuleta) + "/" + std::to_string(kGirosPorRuleta),
                      4, 4);
-        gr.state.halign = rt::HAlign::Left;
-        gr.state.valign = rt::VAlign::Top;
+        alineacion_por_defecto(gr);
     }
 
     const PuntoGui p = posicion_gui(*this);

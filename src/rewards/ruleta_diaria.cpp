@@ -45,21 +45,6 @@ void aviso(const rt::Instance& self, const std::string& texto) {
     if (rt::SystemServices* s = self.engine().services().system) s->toast(texto);
 }
 
-void texto_blanco_centrado(rt::Graphics& g, rt::AssetId fuente, double alfa) {
-    g.state.colour = kBlanco;
-    g.state.alpha = alfa;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 void atenuar_cerrar(rt::Engine& e) {
     e.for_each<BtnCerrarRuleta>([](BtnCerrarRuleta& b) { b.image_alpha = kInactivo; });
 }
@@ -229,7 +214,7 @@ void BtnGirarRuleta::on_draw_overlay() {
         dibujar_fondo_negro(*this);
         g.draw_text(540, 960, "Conectando a\nel servidor...", kEscalaGui, kEscalaGui);
     }
-    alineacion_por_defecto(g);
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 
@@ -260,7 +245,7 @@ void BtnCerrarRuleta::on_draw_overlay() {
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, image_alpha);
     texto_blanco_centrado(g, estado.FuenteCaracteres, image_alpha);
     g.draw_text(p.x, p.y, "Cerrar", estado.EscalaFuente, estado.EscalaFuente);
-    alineacion_por_defecto(g);
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

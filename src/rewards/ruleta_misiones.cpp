@@ -43,21 +43,6 @@ bool opaco(const rt::Instance& self) {
     return self.image_alpha == 1;
 }
 
-void texto_centrado(rt::Graphics& g, rt::AssetId fuente, double alfa) {
-    g.state.colour = kBlanco;
-    g.state.alpha = alfa;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void restaurar_texto(rt::Graphics& g) {
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 }  // namespace
 
 // ---- the wheel ----
@@ -153,7 +138,7 @@ void BtnGirarRuletaMisiones::on_draw_overlay() {
     const double a = image_alpha;
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, a);
-    texto_centrado(g, estado.FuenteCaracteres, a);
+    texto_blanco_centrado(g, estado.FuenteCaracteres, a);
     const double escala = estado.EscalaFuente;
     if (NumeroDeMonedas != 0) {
         g.draw_text(p.x, p.y + hundido, "Girar", escala, escala);
@@ -168,7 +153,7 @@ void BtnGirarRuletaMisiones::on_draw_overlay() {
         g.draw_text(p.x, p.y - 25 + hundido, "Sin giros", escala - 2, escala - 2);
         g.draw_text(p.x, p.y + 10 + hundido, "disponibles", escala - 2, escala - 2);
     }
-    restaurar_texto(g);
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 
@@ -216,9 +201,9 @@ void BtnCerrarRuletaMisiones::on_draw_overlay() {
     const double a = image_alpha;
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, a);
-    texto_centrado(g, estado.FuenteCaracteres, a);
+    texto_blanco_centrado(g, estado.FuenteCaracteres, a);
     g.draw_text(p.x, p.y + 5 * image_index, "Cerrar", estado.EscalaFuente, estado.EscalaFuente);
-    restaurar_texto(g);
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

@@ -142,11 +142,7 @@ void BtnGirarRuletaRevivirAnuncio::on_draw_overlay() {
 
     if (sprite_index != rt::kNone) g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui);
 
-    g.state.colour = kBlanco;
-    g.state.font = estado.FuenteAcentos;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteAcentos);
     g.state.alpha = alfa;
     g.draw_text(540, 220, "Perdiste tus vidas...", estado.EscalaFuente, estado.EscalaFuente);
     g.draw_bar(145, 290, 935, 350, vistos * 100.0 / kGirosPorOferta, kGrisFondo, kGrisBarra, true);
@@ -175,9 +171,7 @@ void BtnGirarRuletaRevivirAnuncio::on_draw_overlay() {
         if (sprite_index != rt::kNone)
             g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kNegro, 0.5);
     }
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

@@ -74,16 +74,9 @@ bool toques_libres(const rt::Instance& self) {
 void dibujar_etiqueta(const rt::Instance& self, double x, double y, std::string_view texto) {
     rt::Graphics& g = self.engine().gfx();
     const EstadoGlobal& estado = global(self);
-    g.state.colour = kBlanco;
-    g.state.alpha = self.depth() == 0 ? 0.5 : 1;
-    g.state.font = estado.FuenteAcentos;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteAcentos, self.depth() == 0 ? 0.5 : 1);
     g.draw_text(x, y, texto, estado.EscalaFuente, estado.EscalaFuente);
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(self);
 }
 

@@ -19,23 +19,9 @@ namespace juego {
 
 namespace {
 
-constexpr int kBlanco = 16777215;  // white
 constexpr int kPasosBrillo = 5;
 constexpr int kCodigoAnuncio = 7;  // the random booster's code among the advert records
 constexpr int kBoostersOfrecidos = 4;
-
-void texto_centrado(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
 
 }  // namespace
 
@@ -81,7 +67,7 @@ void BtnBoosterAzarAnuncio::on_draw_overlay() {
     if (sprite_index != rt::kNone) g.draw_sprite(sprite_index, f, p.x, p.y, kEscalaGui, kEscalaGui);
     if (rt::AssetId brillo = e.assets().sprite("spr_brillo_72x40"); brillo != rt::kNone)
         g.draw_sprite(brillo, animacion, p.x, p.y, kEscalaGui, kEscalaGui);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     const double escala = estado.EscalaFuente - 2;
     g.draw_text(p.x - 50, p.y - 25 + 5 * f, "Booster", escala, escala);
     g.draw_text(p.x - 50, p.y + 20 + 5 * f, "al azar", escala, escala);
@@ -133,7 +119,7 @@ void BtnComenzarPartidaBoosterExtra::on_draw_overlay() {
     if (rt::AssetId panel = e.assets().sprite("spr_fondo_140x80"); panel != rt::kNone)
         g.draw_sprite(panel, 0, 540, 960, kEscalaGui, kEscalaGui);
     if (sprite_index != rt::kNone) g.draw_sprite(sprite_index, f, p.x, p.y, kEscalaGui, kEscalaGui);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.draw_text(p.x, p.y - 5 + 5 * f, "Comenzar", estado.EscalaFuente, estado.EscalaFuente);
     g.draw_text(p.x, p.y - 210, "Booster extra", estado.EscalaFuente, estado.EscalaFuente);
     alineacion_por_defecto(g);

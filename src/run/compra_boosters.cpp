@@ -23,11 +23,6 @@ constexpr double kAnchoTexto = 150;  // the name and description wrap here (font
 constexpr double kSeparacionLineas = 11;
 constexpr double kEscalaTexto = 4.5;
 
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 // Under the message box the buttons look idle, the one whose tap opened it too.
 void mirar_bajo_el_mensaje(rt::Instance& boton) {
     if (boton.engine().exists<MensajeGeneral>())
@@ -91,11 +86,7 @@ void CerrarComprarBoosters::on_draw_overlay() {
     if (sprite_index != rt::kNone) g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui);
     if (rt::AssetId icono = e.assets().sprite("spr_icono_boosters"); icono != rt::kNone)
         g.draw_sprite(icono, BoosterID - 1, 500, 900, kEscalaGui, kEscalaGui);
-    g.state.colour = kBlanco;
-    g.state.font = estado.FuenteAcentos;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteAcentos);
     g.draw_text(600, 900, "X3", kEscalaGui, kEscalaGui);
     g.draw_text(540, 800, nombre, kEscalaTexto, kEscalaTexto, 0, kSeparacionLineas, kAnchoTexto);
     g.draw_text(540, 1060, texto, kEscalaTexto, kEscalaTexto, 0, kSeparacionLineas, kAnchoTexto);

@@ -9,6 +9,7 @@
 #include "chunks/catalogo.h"
 #include "chunks/seleccionar_bloques.h"
 #include "core/datos_guardados.h"
+#include "core/interfaz.h"
 #include "core/juego.h"
 #include "core/transiciones.h"
 #include "rewards/ruleta_revivir.h"
@@ -253,8 +254,7 @@ void ControlJuego::on_draw_overlay() {
     // Halves round up: 12.5 shows as 13.
     const std::string texto = p >= 100 ? "DISPARA" : std::to_string(std::lround(p)) + "%";
     gr.draw_text(600, 1732, texto, 5, 5);
-    gr.state.halign = rt::HAlign::Left;
-    gr.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(gr);
 }
 
 // ---- the level rooms ----

@@ -216,19 +216,12 @@ void BtnOmitirRuletaContinuarJugando::on_draw_overlay() {
     const bool presionado = image_index >= 1;
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, opacidad);
-    g.state.colour = kBlanco;
-    g.state.alpha = opacidad;
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres, opacidad);
     const bool omitir = estado.anunciosVistos == 0;
     const double escala = omitir ? 4 : 3.5;
     g.draw_text(p.x, presionado ? p.y : p.y - 5, omitir ? "Omitir" : "Continuar jugando", escala, escala, 0,
                 12, 60);
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 

@@ -34,15 +34,9 @@ void destruir_todos(rt::Engine& e) {
 void texto_centrado(const rt::Instance& self, double x, double y, const char* texto, double escala) {
     rt::Graphics& g = self.engine().gfx();
     const EstadoGlobal& estado = global(self);
-    g.state.colour = kBlanco;
-    g.state.alpha = 1;
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres, 1);
     g.draw_text(x, y, texto, escala, escala);
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
 }
 
 // A panel centred on the overlay.
@@ -240,8 +234,7 @@ void ContadorPausa::on_draw_overlay() {
     gr.state.valign = rt::VAlign::Middle;
     gr.draw_text(rt::kOverlayWidth / 2, rt::kOverlayHeight / 2, std::to_string(tiempo), kEscalaContador,
                  kEscalaContador);
-    gr.state.halign = rt::HAlign::Left;
-    gr.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(gr);
 }
 
 }  // namespace juego

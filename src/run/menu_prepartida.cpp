@@ -29,20 +29,6 @@ ArchivoDatosGuardados archivo(const rt::Instance& self) {
     return {juego_de(self).almacen(), self.engine().log()};
 }
 
-// Centred white text in the menu's font.
-void texto_centrado(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-}
-
 // The stock as the menu keeps it; a count beyond what the mirror holds shows as its largest.
 std::int64_t como_stock(std::uint64_t n) {
     constexpr auto kMaximo = std::uint64_t(std::numeric_limits<std::int64_t>::max());
@@ -117,7 +103,7 @@ void FondoMenuPrepartida::on_draw_overlay() {
     const PuntoGui p = posicion_gui(*this);
     dibujar_fondo_negro(*this);
     if (sprite_index != rt::kNone) g.draw_sprite(sprite_index, 0, p.x, p.y, kEscalaGui, kEscalaGui);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.draw_text(p.x, p.y - 300, "Nivel " + std::to_string(nivel), estado.EscalaFuente, estado.EscalaFuente);
     g.draw_text(p.x, p.y - 240, "Selecciona un booster", 4, 4);
     alineacion_por_defecto(g);
@@ -195,7 +181,7 @@ void BtnUsarBoosterBase::on_draw_overlay() {
     if (rt::AssetId insignia = e.assets().sprite("spr_btn_total_boosters"); insignia != rt::kNone)
         g.draw_sprite(insignia, elegido ? 1 : 0, p.x + 64, p.y + 52, kEscalaGui, kEscalaGui, 0, kBlanco, a);
 
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.state.alpha = a;
     if (stock > 0)
         g.draw_text(p.x + 67, p.y + 55, elegido ? "@" : std::to_string(stock), estado.EscalaFuente,
@@ -242,7 +228,7 @@ void BtnComenzarPartida::on_draw_overlay() {
     const double f = image_index;
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, f, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, image_alpha);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     const double escala = estado.EscalaFuente - 1;
     g.draw_text(p.x, p.y - 5 + 5 * f, "Comenzar", escala, escala);
     alineacion_por_defecto(g);

@@ -153,18 +153,12 @@ void MultiplicadorMoneda::on_draw_overlay() {
             break;
     }
 
-    g.state.colour = kBlanco;
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.state.alpha = alfa;
     g.draw_text(p.x, p.y - 30 + 5 * f, "Multiplicar", estado.EscalaFuente, estado.EscalaFuente);
     g.draw_text(p.x, p.y + 25 + 5 * f, dar_formato_al_precio(static_cast<std::uint64_t>(monedaMostrar)),
                 estado.EscalaFuente, estado.EscalaFuente);
-    g.state.alpha = 1;
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_y_opacidad_por_defecto(g);
 }
 
 PantallaFinPartida* BtnAnuncioMultiplicarMoneda::pantalla() const {

@@ -25,20 +25,6 @@ constexpr int kEsperaConteo = 45;  // frames before the count starts
 constexpr std::int64_t kPasoConteo = 10;
 const rt::Fixed kAparicion = 0.02;  // the texts' fade-in per frame
 
-void texto_centrado(rt::Graphics& g, rt::AssetId fuente) {
-    g.state.colour = kBlanco;
-    g.state.font = fuente;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
-}
-
-void alineacion_por_defecto(rt::Graphics& g) {
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
-    g.state.alpha = 1;
-}
-
 }  // namespace
 
 // ---- the screens ----
@@ -99,7 +85,7 @@ void PantallaFinPartida::on_draw_overlay() {
 
     if (rt::AssetId panel = a.sprite("spr_fondo_superar_nivel"); panel != rt::kNone)
         g.draw_sprite(panel, frame, p.x, p.y + panel_y, kEscalaGui, kEscalaGui);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.state.alpha = opacidad;
     g.draw_text(p.x, p.y + panel_y - 60, titulo(), estado.EscalaFuente + 1, estado.EscalaFuente + 1);
     const std::string cuenta =
@@ -114,7 +100,7 @@ void PantallaFinPartida::on_draw_overlay() {
     g.state.alpha = 1;
     g.draw_text(p.x, p.y + 5 * f, con_multiplicador ? textoBoton : std::string("Continuar"),
                 estado.EscalaFuente, estado.EscalaFuente);
-    alineacion_por_defecto(g);
+    alineacion_y_opacidad_por_defecto(g);
 }
 
 void PantallaFinPartida::on_tap(const rt::Gesture&) {
@@ -160,13 +146,13 @@ void BtnSiguienteNivel::on_draw_overlay() {
     const double f = image_index >= 1 ? 1 : 0;
     if (sprite_index != rt::kNone)
         g.draw_sprite(sprite_index, image_index, p.x, p.y, kEscalaGui, kEscalaGui, 0, kBlanco, image_alpha);
-    texto_centrado(g, estado.FuenteCaracteres);
+    texto_blanco_centrado(g, estado.FuenteCaracteres);
     g.state.alpha = 1;
     g.draw_text(p.x - 50, p.y - 20 + 5 * f, "Siguiente", estado.EscalaFuente - 1, estado.EscalaFuente - 1);
     g.draw_text(p.x - 50, p.y + 15 + 5 * f, "nivel", estado.EscalaFuente - 1, estado.EscalaFuente - 1);
     if (rt::AssetId play = e.assets().sprite("spr_play"); play != rt::kNone)
         g.draw_sprite(play, 0, p.x + 145, p.y - 5 + 5 * f, kEscalaGui, kEscalaGui);
-    alineacion_por_defecto(g);
+    alineacion_y_opacidad_por_defecto(g);
     mostrar_particulas_gui(*this);
 }
 
