@@ -14,30 +14,15 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using namespace juego;
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel pixel(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return {p[0], p[1], p[2]};
-}
-
-int brillo(Pixel p) {
-    return p.r + p.g + p.b;
-}
-
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::brillo;
+using prueba::pixel;
+using prueba::Pixel;
 
 TEST(CapturaInterfaz, CajaBannerYSaldoConConfeti) {
     std::string error;
@@ -58,7 +43,7 @@ TEST(CapturaInterfaz, CajaBannerYSaldoConConfeti) {
     gl.state.font_is_sprite = true;
     EXPECT_EQ(gl.string_height(texto, 12, 130), 2 * 12) << "two lines";
     rt::Image caja = gl.read_overlay();
-    guardar(caja, "mensaje_general.png");
+    prueba::guardar_captura(caja, "mensaje_general.png");
     EXPECT_LT(brillo(pixel(caja, 100, 1700)), brillo(sin_atenuar)) << "dimmed";
     en.first<MensajeGeneral>()->destroy();
     e.frames(1);
@@ -68,7 +53,7 @@ TEST(CapturaInterfaz, CajaBannerYSaldoConConfeti) {
     e.frames(80);
     ASSERT_TRUE(en.first<MensajeGui>()->activarContador);
     rt::Image banner = gl.read_overlay();
-    guardar(banner, "mensaje_gui.png");
+    prueba::guardar_captura(banner, "mensaje_gui.png");
     const Pixel fuera = pixel(banner, 540, 700);
     EXPECT_NE(brillo(pixel(banner, 100, 450)), brillo(fuera)) << "the frame's left end";
     EXPECT_NE(brillo(pixel(banner, 1000, 450)), brillo(fuera)) << "the frame's right end";
@@ -80,7 +65,7 @@ TEST(CapturaInterfaz, CajaBannerYSaldoConConfeti) {
     e.en_un_paso([](rt::Instance& s) { mostrar_particulas_recompensas(s); });
     e.frames(30);
     rt::Image saldo = gl.read_overlay();
-    guardar(saldo, "total_dinero.png");
+    prueba::guardar_captura(saldo, "total_dinero.png");
     EXPECT_EQ(e.particulas().count(e.estado().SistemAccionExitosa), 250);
 }
 

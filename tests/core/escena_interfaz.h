@@ -14,6 +14,7 @@
 #include "runtime/graphics_measure.h"
 #include "runtime/particle_world.h"
 #include "support/arnes.h"
+#include "support/sala_de_prueba.h"
 
 namespace prueba {
 
@@ -112,15 +113,10 @@ class EscenaInterfaz {
         particulas_.set_assets(&engine().assets());
         grabadora_.attach(&engine().assets(), carpeta_recursos());
         arnes_.arrancar();  // the boot room: fonts, confetti and the save file
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_interfaz";
+        rt::RoomDef sala = sala_con_fondo("rm_prueba_interfaz");
         sala.width = ancho;
         sala.height = alto;
         sala.speed = velocidad_sala;
-        rt::BackgroundLayer fondo;
-        fondo.name = "Fondo_1";
-        fondo.sprite_name = "spr_fondo_1";
-        sala.backgrounds.push_back(fondo);
         sala.place_instances = [](rt::Engine& e) { e.create<Llamador>(0, 0, 0); };
         engine().add_room(sala);
         engine().start("rm_prueba_interfaz");

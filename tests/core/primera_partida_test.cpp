@@ -18,6 +18,7 @@
 #include "runtime/graphics_null.h"
 #include "runtime/script.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -302,8 +303,7 @@ TEST(PrimeraPartida, SinMusicaLaHistoriaNoSuena) {
 TEST(PrimeraPartida, CaminoCompletoDeUnJugadorNuevo) {
     if (!tiene_recursos()) GTEST_SKIP() << "needs the generated assets";
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/primera_partida.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "primera_partida.txt"), std::nullopt);
     rt::FakeDialogs dialogos;
     rt::Services servicios;
     servicios.dialogs = &dialogos;

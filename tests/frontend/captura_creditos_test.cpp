@@ -11,16 +11,12 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 rt::Image guardar(rt::GlGraphics& gl, const std::string& nombre) {
-    rt::Image img = gl.read_overlay();
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    std::string e;
-    EXPECT_TRUE(rt::save_png((carpeta / (nombre + ".png")).string(), img, &e)) << e;
-    return img;
+    return prueba::capturar(gl, nombre + ".png");
 }
 
 // Near-white pixels (the texts) in a band of rows.

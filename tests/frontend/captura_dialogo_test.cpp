@@ -12,6 +12,7 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 using namespace juego;
 
@@ -36,14 +37,7 @@ struct Captura {
     void tocar() { escena->arnes().tap(540, 1500); }
 
     // Saves the last frame and returns it.
-    rt::Image guardar(const std::string& nombre) {
-        rt::Image img = gl->read_overlay();
-        auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-        std::filesystem::create_directories(carpeta);
-        std::string e;
-        EXPECT_TRUE(rt::save_png((carpeta / (nombre + ".png")).string(), img, &e)) << e;
-        return img;
-    }
+    rt::Image guardar(const std::string& nombre) { return prueba::capturar(*gl, nombre + ".png"); }
 };
 
 // Pixels of the text area below the panel's top that are near white (the letters).

@@ -9,28 +9,13 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel pixel(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return {p[0], p[1], p[2]};
-}
-
-int brillo(Pixel p) {
-    return p.r + p.g + p.b;
-}
-
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::brillo;
+using prueba::pixel;
+using prueba::Pixel;
 
 TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     std::string error;
@@ -44,7 +29,7 @@ TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     m.entrar("rm_menu_principal");
     m.frames(2);
     rt::Image menu = gl.read_overlay();
-    guardar(menu, "menu_principal.png");
+    prueba::guardar_captura(menu, "menu_principal.png");
     // The darkened "Skins" tab against the bright "Jugar" tab, at the same place on each.
     EXPECT_LT(brillo(pixel(menu, 5 * 162, 5 * 372)), brillo(pixel(menu, 5 * 54, 5 * 372)));
 
@@ -52,7 +37,7 @@ TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     m.atras();
     m.frames(1);
     rt::Image salir = gl.read_overlay();
-    guardar(salir, "popup_salir.png");
+    prueba::guardar_captura(salir, "popup_salir.png");
     EXPECT_LT(brillo(pixel(salir, 5 * 162, 5 * 372)), brillo(pixel(menu, 5 * 162, 5 * 372)));
     m.tocar(136, 205);
 
@@ -60,7 +45,7 @@ TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     m.estado().musica = false;
     m.tocar(18, 18);
     m.frames(1);
-    guardar(gl.read_overlay(), "popup_configuracion.png");
+    prueba::guardar_captura(gl.read_overlay(), "popup_configuracion.png");
     m.tocar(108, 20);
     m.frames(4);
 
@@ -68,7 +53,7 @@ TEST(CapturaMenus, MenuPrincipalPopupsYTienda) {
     m.entrar("rm_tienda_skins");
     m.frames(2);
     rt::Image tienda = gl.read_overlay();
-    guardar(tienda, "tienda_skins.png");
+    prueba::guardar_captura(tienda, "tienda_skins.png");
     EXPECT_GT(brillo(pixel(tienda, 5 * 162, 5 * 372)), brillo(pixel(tienda, 5 * 54, 5 * 372)));
 }
 

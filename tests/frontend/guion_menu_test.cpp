@@ -16,6 +16,7 @@
 #include "run/menu_pausa.h"
 #include "run/menu_prepartida.h"
 #include "runtime/script.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ using namespace juego;
 
 TEST(GuionMenu, DelArranqueALaSalidaPorElPopup) {
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/menu_y_pausa.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "menu_y_pausa.txt"), std::nullopt);
     rt::FakeAudio audio;
     rt::Services servicios;
     servicios.audio = &audio;

@@ -10,6 +10,7 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ struct Captura {
         gl->attach(&t->engine().assets(), prueba::carpeta_recursos());
         t->estado().FuenteCaracteres = t->engine().assets().sprite_font("fnt_caracteres");
     }
-    rt::Image guardar(const std::string& nombre) {
-        rt::Image img = gl->read_overlay();
-        auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-        std::filesystem::create_directories(carpeta);
-        std::string e;
-        EXPECT_TRUE(rt::save_png((carpeta / (nombre + ".png")).string(), img, &e)) << e;
-        return img;
-    }
+    rt::Image guardar(const std::string& nombre) { return prueba::capturar(*gl, nombre + ".png"); }
 };
 
 // Pixels in a band of rows that differ from the room's plain background.

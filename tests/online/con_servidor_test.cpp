@@ -35,17 +35,6 @@ class PantallaPuntajes : public rt::Instance, public juego::CamposTablaMejoresPu
     }
 };
 
-// Frames, with a short sleep for the network, until `listo` holds or a generous bound passes.
-bool hasta(prueba::Arnes& h, const std::function<bool()>& listo) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!listo()) {
-        if (std::chrono::steady_clock::now() > limite) return false;
-        h.frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     prueba::CarpetaTemporal base_de_datos;
     prueba::ServidorLocal servidor(base_de_datos);
@@ -54,8 +43,7 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     rt::CurlHttpClient http({.loopback_is_online = true});
     rt::Services servicios;
     servicios.http = &http;
-    prueba::EscenaOnline s(
-        servicios, "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n");
+    prueba::EscenaOnline s(servicios, servidor.ajustes_del_juego());
     s.archivo().modificar([](DatosGuardados& d) {
         d.set_TotalDeMonedas(250);
         d.set_NombreDeUsuario("To\xC3\xB1o          ");
@@ -64,7 +52,7 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
 
     // The boot's login gives the new player an id.
     s.h.arrancar();
-    ASSERT_TRUE(hasta(s.h, [&] { return !s.h.engine().exists<juego::InicioDeSesion>(); }));
+    ASSERT_TRUE(prueba::hasta_con_red(s.h, [&] { return !s.h.engine().exists<juego::InicioDeSesion>(); }));
     const std::uint64_t id = s.archivo().leer(&DatosGuardados::ID);
     ASSERT_NE(id, 0u);
     std::string salida;
@@ -75,7 +63,7 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     // A level result and an event record reach the server, which stores them and answers "1".
     juego::registrar_niveles_en_bd(s.h.engine(), 7, 0);
     juego::registrar_en_bd(s.h.engine(), "Anuncios", 6);
-    ASSERT_TRUE(hasta(s.h, [&] {
+    ASSERT_TRUE(prueba::hasta_con_red(s.h, [&] {
         return !s.h.engine().exists<juego::RegistrarNivelEnBd>() &&
                !s.h.engine().exists<juego::RegistrarEnBd>();
     }));
@@ -86,7 +74,7 @@ TEST(ConServidor, InicioRegistrosYTablaDeUnJugadorNuevo) {
     auto& pantalla = s.h.engine().create<PantallaPuntajes>(0, 0, 0);
     pantalla.persistent = true;
     juego::envio_datos_tabla_mejores_puntajes(pantalla, 4321, 10);
-    ASSERT_TRUE(hasta(s.h, [&] { return pantalla.respuesta.has_value(); }));
+    ASSERT_TRUE(prueba::hasta_con_red(s.h, [&] { return pantalla.respuesta.has_value(); }));
     const auto lectura = juego::leer_respuesta_mejores_puntajes(*pantalla.respuesta);
     ASSERT_TRUE(std::holds_alternative<juego::DatosMejoresPuntajes>(lectura)) << *pantalla.respuesta;
     const auto& tabla = std::get<juego::DatosMejoresPuntajes>(lectura);
@@ -111,7 +99,7 @@ struct JugadorConTabla {
     prueba::EscenaOnline s;
 
     JugadorConTabla(const prueba::ServidorLocal& servidor, const std::string& nombre, std::uint64_t temporada)
-        : s(servicios(), "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n") {
+        : s(servicios(), servidor.ajustes_del_juego()) {
         s.archivo().modificar([&](DatosGuardados& d) {
             d.set_NombreDeUsuario(nombre);
             d.set_SkinActual(5);
@@ -145,7 +133,8 @@ struct JugadorConTabla {
         for (const auto* x : graficos.texts_on(rt::RecordingGraphics::Layer::Overlay))
             if (x->state.font == s.h.engine().assets().font("ftn_tabla")) t.push_back(x);
         std::vector<Fila> out;
-        for (size_t i = 2; i + 1 < t.size(); i += 2) out.push_back({t[i]->text, t[i + 1]->text, t[i]->corners[0]});
+        for (size_t i = 2; i + 1 < t.size(); i += 2)
+            out.push_back({t[i]->text, t[i + 1]->text, t[i]->corners[0]});
         return out;
     }
 };
@@ -167,7 +156,7 @@ TEST(ConServidor, LaTablaDeDoceJugadores) {
         const int rango = orden[i];
         SCOPED_TRACE(rango);
         JugadorConTabla j(servidor, nombre_de(rango), 1000u * std::uint64_t(13 - rango) + 500);
-        ASSERT_TRUE(hasta(j.s.h, [&] { return j.tabla().mostrarPuntaje; }));
+        ASSERT_TRUE(prueba::hasta_con_red(j.s.h, [&] { return j.tabla().mostrarPuntaje; }));
         j.s.h.frames(1);
         // A new player's id, handed out by this reply, at offset 0 of the save file.
         const std::uint64_t id = j.s.archivo().leer(&DatosGuardados::ID);
@@ -205,8 +194,7 @@ TEST(ConServidor, LaTablaDeDoceJugadores) {
 // it wrote to the debug log.
 std::string partida(const prueba::CarpetaTemporal& datos, const prueba::ServidorLocal& servidor,
                     bool primera_partida = false) {
-    std::ofstream(datos.ruta() / "settings.ini")
-        << "server = " << servidor.direccion() << "\npassword = " << prueba::kClaveServidor << "\n";
+    std::ofstream(datos.ruta() / "settings.ini") << servidor.ajustes_del_juego();
     std::vector<std::string> args{"--headless", "--data-dir", datos.ruta().string(), "--frames"};
     if (primera_partida)
         args.insert(args.end(), {"240", "--script",

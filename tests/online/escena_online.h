@@ -2,10 +2,13 @@
 // and a password), for the tests of the posters, and what they read back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/datos_guardados.h"
@@ -71,6 +74,17 @@ class RedConmutable : public rt::HttpClient {
     bool is_online() override { return conectado; }
     void pump(rt::Engine& e) override { fake.pump(e); }
 };
+
+// Frames, with a short sleep for the network, until `listo` holds or a generous bound passes.
+inline bool hasta_con_red(Arnes& h, const std::function<bool()>& listo) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!listo()) {
+        if (std::chrono::steady_clock::now() > limite) return false;
+        h.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // The same bytes (a head may hold trailing zeros that another load leaves out).
 inline bool mismo_contenido(const rt::ByteBuffer& a, const rt::ByteBuffer& b) {

@@ -24,6 +24,7 @@
 #include "runtime/system_services.h"
 #include "runtime/system_services_overlay.h"
 #include "servidor_local.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -34,14 +35,12 @@ TEST(GuionTablaCreditos, DelArranqueALosCreditosYDeVuelta) {
     prueba::ServidorLocal servidor(base_de_datos);
     ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/tabla_y_creditos.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "tabla_y_creditos.txt"), std::nullopt);
 
     rt::CurlHttpClient http({.loopback_is_online = true});
     rt::Services servicios;
     servicios.http = &http;
-    prueba::EscenaOnline s(
-        servicios, "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n");
+    prueba::EscenaOnline s(servicios, servidor.ajustes_del_juego());
     s.archivo().modificar([](DatosGuardados& d) {
         d.set_NombreDeUsuario("Ana            ");
         d.set_Tutorial(1);

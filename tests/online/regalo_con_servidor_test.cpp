@@ -25,6 +25,7 @@
 #include "runtime/storage.h"
 #include "runtime/system_services.h"
 #include "servidor_local.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ struct EscenaConServidor {
     prueba::EscenaOnline s;
 
     explicit EscenaConServidor(const prueba::ServidorLocal& servidor)
-        : s(servicios(),
-            "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n") {
+        : s(servicios(), servidor.ajustes_del_juego()) {
         s.h.arrancar();
     }
     rt::Services servicios() {
@@ -62,16 +62,7 @@ struct EscenaConServidor {
         return engine().first<T>();
     }
 
-    // Frames, with a short sleep for the network, until `listo` holds or a generous bound passes.
-    bool hasta(const std::function<bool()>& listo) {
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!listo()) {
-            if (std::chrono::steady_clock::now() > limite) return false;
-            s.h.frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool hasta(const std::function<bool()>& listo) { return prueba::hasta_con_red(s.h, listo); }
     void tocar(const rt::Instance* i) {
         if (i) s.h.tap(i->x * 5, i->y * 5);
     }
@@ -195,14 +186,12 @@ TEST(RegaloConServidor, ElGuionDelArranqueALaCuentaAtras) {
     prueba::ServidorLocal servidor(base_de_datos);
     ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/regalo_diario.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "regalo_diario.txt"), std::nullopt);
 
     rt::CurlHttpClient http({.loopback_is_online = true});
     rt::Services servicios;
     servicios.http = &http;
-    prueba::EscenaOnline s(
-        servicios, "server = " + servidor.direccion() + "\npassword = " + prueba::kClaveServidor + "\n");
+    prueba::EscenaOnline s(servicios, servidor.ajustes_del_juego());
     s.archivo().modificar([](DatosGuardados& d) {
         d.set_Tutorial(1);
         d.registrar_nivel_superado(1);

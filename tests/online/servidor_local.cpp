@@ -99,6 +99,10 @@ std::string ServidorLocal::direccion() const {
     return "http://127.0.0.1:" + std::to_string(puerto_);
 }
 
+std::string ServidorLocal::ajustes_del_juego() const {
+    return "server = " + direccion() + "\npassword = " + kClaveServidor + "\n";
+}
+
 int ServidorLocal::admin(const std::vector<std::string>& args, std::string& salida) const {
     std::vector<std::string> todos{"admin", "--db", db_};
     todos.insert(todos.end(), args.begin(), args.end());

@@ -31,6 +31,8 @@ class ServidorLocal {
     const std::string& linea_de_inicio() const { return linea_; }
     // "http://127.0.0.1:PORT"
     std::string direccion() const;
+    // The game's settings file pointing it at this server with the shared password.
+    std::string ajustes_del_juego() const;
     // `runner-server admin --db ... args...`: exit status, and its output in `salida`.
     int admin(const std::vector<std::string>& args, std::string& salida) const;
 

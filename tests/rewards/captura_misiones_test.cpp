@@ -11,23 +11,14 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using prueba::EscenaMisiones;
 using prueba::Misiones;
 
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
-
-int brillo(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return p[0] + p[1] + p[2];
-}
+using prueba::brillo;
 
 TEST(CapturaMisiones, ThePanelUnderTheRowSpotlightAndTheWheelAfterAPrize) {
     std::string error;
@@ -48,7 +39,7 @@ TEST(CapturaMisiones, ThePanelUnderTheRowSpotlightAndTheWheelAfterAPrize) {
     s.frames(1);
     ASSERT_NE(s.engine().first<juego::Tutorial4>(), nullptr);
     const rt::Image panel = gl.read_overlay();
-    guardar(panel, "panel_misiones_tutorial4.png");
+    prueba::guardar_captura(panel, "panel_misiones_tutorial4.png");
     // The lit row (row 2) is brighter than the dimmed one above it.
     EXPECT_GT(brillo(panel, 540, 1020), brillo(panel, 540, 700));
 
@@ -58,7 +49,7 @@ TEST(CapturaMisiones, ThePanelUnderTheRowSpotlightAndTheWheelAfterAPrize) {
     s.continuar();
     s.frames(2);
     ASSERT_EQ(s.girar()->image_alpha, 1);
-    guardar(gl.read_overlay(), "ruleta_misiones_giro_extra.png");
+    prueba::guardar_captura(gl.read_overlay(), "ruleta_misiones_giro_extra.png");
 }
 
 TEST(CapturaMisiones, TheMainMenuUnderTheMissionsSpotlight) {
@@ -76,7 +67,7 @@ TEST(CapturaMisiones, TheMainMenuUnderTheMissionsSpotlight) {
     s.frames(2);
     ASSERT_TRUE(s.engine().exists<juego::Tutorial3>());
     const rt::Image menu = gl.read_overlay();
-    guardar(menu, "menu_principal_tutorial3.png");
+    prueba::guardar_captura(menu, "menu_principal_tutorial3.png");
     // The sky in the hole, right of the button, is brighter than the sky just outside it.
     EXPECT_GT(brillo(menu, 1005, 300), brillo(menu, 1015, 300));
 }

@@ -11,22 +11,11 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
-int brillo(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return p[0] + p[1] + p[2];
-}
-
-rt::Image guardar(rt::GlGraphics& gl, const char* nombre) {
-    rt::Image img = gl.read_overlay();
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    EXPECT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-    return img;
-}
+using prueba::brillo;
 
 TEST(CapturaRegalo, ElBotonCargandoContandoYListo) {
     std::string error;
@@ -45,7 +34,7 @@ TEST(CapturaRegalo, ElBotonCargandoContandoYListo) {
         s.poner_boton();
         if (c.respuesta) s.responder("TiempoParaRecompensa.php", c.respuesta);
         s.frames(12);
-        guardar(gl, c.archivo);
+        prueba::capturar(gl, c.archivo);
     }
 }
 
@@ -58,10 +47,10 @@ TEST(CapturaRegalo, LaRuletaAntesDeGirarConectandoYConGiroExtra) {
     gl.attach(&s.engine().assets(), prueba::carpeta_recursos());
     s.abrir_ruleta();
     s.frames(1);
-    const rt::Image antes = guardar(gl, "ruleta_diaria.png");
+    const rt::Image antes = prueba::capturar(gl, "ruleta_diaria.png");
 
     s.tocar(s.girar());
-    const rt::Image conectando = guardar(gl, "ruleta_conectando.png");
+    const rt::Image conectando = prueba::capturar(gl, "ruleta_conectando.png");
     EXPECT_LT(brillo(conectando, 540, 850), brillo(antes, 540, 850)) << "the wheel dimmed behind the text";
 
     s.responder("NuevoTiempoRecompensa.php", "1");
@@ -70,7 +59,7 @@ TEST(CapturaRegalo, LaRuletaAntesDeGirarConectandoYConGiroExtra) {
     ASSERT_TRUE(s.hasta([&] { return s.anuncios().rewarded_loaded(); }));
     s.frames(1);
     ASSERT_EQ(s.girar()->image_alpha, 1) << "the extra spin is on offer";
-    guardar(gl, "ruleta_giro_extra.png");
+    prueba::capturar(gl, "ruleta_giro_extra.png");
 }
 
 }  // namespace

@@ -10,30 +10,15 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using juego::DatosGuardados;
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel pixel(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return {p[0], p[1], p[2]};
-}
-
-int brillo(Pixel p) {
-    return p.r + p.g + p.b;
-}
-
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::brillo;
+using prueba::pixel;
+using prueba::Pixel;
 
 TEST(CapturaTienda, TabsDialogHighlightAndWin) {
     std::string error;
@@ -53,19 +38,19 @@ TEST(CapturaTienda, TabsDialogHighlightAndWin) {
     // their locks.
     while (s.celda(1)->alfa < rt::Fixed(0.9)) s.frames(1);
     rt::Image normal = gl.read_overlay();
-    guardar(normal, "tienda_normal.png");
+    prueba::guardar_captura(normal, "tienda_normal.png");
     const Pixel sin_atenuar = pixel(normal, 540, 1700);
 
     // The premium tab, with its advert count.
     s.tocar(s.pestana_premium());
     s.frames(2);
-    guardar(gl.read_overlay(), "tienda_premium.png");
+    prueba::guardar_captura(gl.read_overlay(), "tienda_premium.png");
 
     // The coin dialog over the dimmed shop.
     s.tocar(s.comprar());
     s.frames(1);
     rt::Image dialogo = gl.read_overlay();
-    guardar(dialogo, "tienda_confirmar.png");
+    prueba::guardar_captura(dialogo, "tienda_confirmar.png");
     EXPECT_LT(brillo(pixel(dialogo, 540, 1700)), brillo(sin_atenuar)) << "dimmed";
 
     // Paid: a highlight half-way through the draw.
@@ -76,13 +61,13 @@ TEST(CapturaTienda, TabsDialogHighlightAndWin) {
     int resaltadas = 0;
     for (auto* c : s.celdas()) resaltadas += c->seleccionandoSkin;
     EXPECT_EQ(resaltadas, 1);
-    guardar(gl.read_overlay(), "tienda_resaltado.png");
+    prueba::guardar_captura(gl.read_overlay(), "tienda_resaltado.png");
 
     // The win: the name in the message box, the confetti, the skin's lock gone.
     ASSERT_GT(s.hasta_el_fin(), 0);
     s.frames(20);
     EXPECT_EQ(s.mensaje(), std::string(juego::nombre_de_skin(s.estado().skinActual)));
-    guardar(gl.read_overlay(), "tienda_premio.png");
+    prueba::guardar_captura(gl.read_overlay(), "tienda_premio.png");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "runtime/particle_world.h"
 #include "runtime/system_services.h"
 #include "support/arnes.h"
+#include "support/sala_de_prueba.h"
 
 namespace prueba {
 
@@ -84,14 +85,7 @@ class EscenaMisiones {
         grabadora_.attach(&engine().assets(), carpeta_recursos());
         sin_video_ = !o.video_cargado;
         arnes_.arrancar();  // the boot room: fonts, confetti and the save file
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_misiones";
-        sala.width = 216;
-        sala.height = 384;
-        rt::BackgroundLayer fondo;
-        fondo.name = "Fondo_1";
-        fondo.sprite_name = "spr_fondo_1";
-        sala.backgrounds.push_back(fondo);
+        rt::RoomDef sala = sala_con_fondo("rm_prueba_misiones");
         sala.place_instances = [this](rt::Engine& e) {
             e.create<Llamador>(0, 0, 0);
             e.create<juego::BtnVerMisiones>(164, 72, 0);

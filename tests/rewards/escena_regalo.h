@@ -23,6 +23,7 @@
 #include "runtime/push.h"
 #include "runtime/system_services.h"
 #include "support/arnes.h"
+#include "support/sala_de_prueba.h"
 
 namespace prueba {
 
@@ -39,13 +40,7 @@ class EscenaRegalo {
         // The boot's login would take the first scripted reply: the gift's requests are the test's.
         engine().for_each<juego::InicioDeSesion>([](juego::InicioDeSesion& i) { i.destroy(); });
         archivo().modificar(&juego::DatosGuardados::set_ID, id);
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_regalo";
-        sala.speed = 60;
-        rt::BackgroundLayer fondo;
-        fondo.name = "Fondo_1";
-        fondo.sprite_name = "spr_fondo_1";
-        sala.backgrounds.push_back(fondo);
+        rt::RoomDef sala = sala_con_fondo("rm_prueba_regalo");
         engine().add_room(sala);
         engine().start("rm_prueba_regalo");
     }

@@ -19,6 +19,7 @@
 #include "runtime/script.h"
 #include "runtime/storage.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using namespace juego;
 
 TEST(GuionMisiones, DelArranqueAlBannerDeLaNuevaMision) {
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/misiones.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "misiones.txt"), std::nullopt);
     rt::FakeAudio audio;
     rt::Services servicios;
     servicios.audio = &audio;

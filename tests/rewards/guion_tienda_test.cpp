@@ -18,6 +18,7 @@
 #include "runtime/audio_fake.h"
 #include "runtime/script.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using namespace juego;
 TEST(GuionTienda, DelArranqueAUnaPartidaConLaSkinGanada) {
     if (prueba::carpeta_recursos().empty()) GTEST_SKIP() << "needs the generated assets";
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/tienda_skins.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "tienda_skins.txt"), std::nullopt);
     rt::FakeAudio audio;
     rt::Services servicios;
     servicios.audio = &audio;

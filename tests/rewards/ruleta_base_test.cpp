@@ -18,6 +18,7 @@
 #include "runtime/png_image.h"
 #include "runtime/window.h"
 #include "support/arnes.h"
+#include "support/sala_de_prueba.h"
 
 namespace {
 
@@ -62,13 +63,7 @@ struct Escena {
         : arnes(servicios(graficos)) {
         particulas.set_assets(&engine().assets());
         arnes.arrancar();
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_ruleta";
-        sala.speed = 60;
-        rt::BackgroundLayer fondo;  // something behind, for the dim layer to dim
-        fondo.name = "Fondo_1";
-        fondo.sprite_name = "spr_fondo_1";
-        sala.backgrounds.push_back(fondo);
+        rt::RoomDef sala = prueba::sala_con_fondo("rm_prueba_ruleta");
         engine().add_room(sala);
         engine().start("rm_prueba_ruleta");
         arnes.estado().sonido = sonido;

@@ -10,6 +10,7 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 using namespace juego;
 
@@ -40,9 +41,7 @@ TEST(CapturaEscena, UnaEscenaPequenaDelNivel) {
     rt::Image img = gl.read_overlay();
     ASSERT_EQ(img.width, 1080);
     ASSERT_EQ(img.height, 1920);
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / "escena_nivel.png").string(), img, &error)) << error;
+    prueba::guardar_captura(img, "escena_nivel.png");
 
     // Something besides the sky was drawn where the platform stands (overlay = room x 5).
     auto pixel = [&](int x, int y) { return &img.rgba[size_t(4 * (y * img.width + x))]; };
@@ -64,9 +63,7 @@ TEST(CapturaEscena, LosShadersDelJuegoCompilanYUsanSusUniformes) {
     e.engine().create<ShaderGlitch>(0, 0, 0);
     e.frames(2);
     rt::Image img = gl.read_overlay();
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    rt::save_png((carpeta / "glitch_invencible.png").string(), img, &error);
+    prueba::guardar_captura(img, "glitch_invencible.png");
     struct Caso {
         const char* shader;
         std::vector<const char*> uniformes;

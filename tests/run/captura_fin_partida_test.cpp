@@ -13,27 +13,14 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using namespace juego;
 
-struct Pixel {
-    int r, g, b;
-    int brillo() const { return r + g + b; }
-};
-
-Pixel pixel(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return {p[0], p[1], p[2]};
-}
-
-void guardar(const rt::Image& img, const std::string& nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::pixel;
+using prueba::Pixel;
 
 // A level scene drawn by the real renderer, a few coins and spikes behind the run's end.
 struct Captura {
@@ -84,7 +71,7 @@ TEST(CapturaFinPartida, LaOfertaDeRevivirAntesYDespuesDeUnPremio) {
     c.f.e.frames(1);
     c.aparecido();
     const rt::Image antes = c.foto();
-    guardar(antes, "oferta_revivir.png");
+    prueba::guardar_captura(antes, "oferta_revivir.png");
 
     // One advert watched; the spin is cut short, braked to a stop where it stands.
     c.f.anuncios.script_show(rt::FakeAdverts::ShowOutcome::Completed, 1);
@@ -97,7 +84,7 @@ TEST(CapturaFinPartida, LaOfertaDeRevivirAntesYDespuesDeUnPremio) {
     for (int i = 0; i < 10 && !c.f.engine().exists<MensajeGeneral>(); ++i) c.f.e.frames(1);
     c.f.e.frames(2);
     const rt::Image despues = c.foto();
-    guardar(despues, "oferta_revivir_premio.png");
+    prueba::guardar_captura(despues, "oferta_revivir_premio.png");
 
     // The spins bar is a third full after the prize, and the prize box dims the buttons behind it.
     EXPECT_LT(pixel(despues, 200, 320).brillo(), pixel(antes, 200, 320).brillo());
@@ -132,7 +119,7 @@ TEST(CapturaFinPartida, LasDosPantallasConYSinMultiplicador) {
         c.f.e.frames(1);
         c.aparecido();
         const rt::Image img = c.foto();
-        guardar(img, k.archivo);
+        prueba::guardar_captura(img, k.archivo);
         // The run behind is dimmed: a corner away from every panel is darker than before.
         EXPECT_LT(pixel(img, 20, 1880).brillo(), pixel(sin_pantalla, 20, 1880).brillo());
     }
@@ -152,7 +139,7 @@ TEST(CapturaFinPartida, LaSalaTrasUnNivelSuperado) {
     arnes.engine().start("rm_partida_terminada");
     arnes.frames(10);
     const rt::Image img = gl.read_overlay();
-    guardar(img, "partida_terminada.png");
+    prueba::guardar_captura(img, "partida_terminada.png");
     // The button stands at overlay (540, 1650), darker than the room's light paper colour.
     EXPECT_LT(pixel(img, 540, 1650).brillo() + 100, pixel(img, 540, 1500).brillo());
 }

@@ -14,28 +14,15 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using namespace juego;
 using prueba::EscenaMenu;
 
-struct Pixel {
-    int r, g, b;
-    int brillo() const { return r + g + b; }
-};
-
-Pixel pixel(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return {p[0], p[1], p[2]};
-}
-
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::pixel;
+using prueba::Pixel;
 
 TEST(CapturaMenuPrepartida, ElMenuSusDialogosYElTutorial) {
     std::string error;
@@ -54,17 +41,17 @@ TEST(CapturaMenuPrepartida, ElMenuSusDialogosYElTutorial) {
         m.abrir(video ? 12 : 1);
         m.frames(1);
         rt::Image menu = gl.read_overlay();
-        guardar(menu, video ? "menu_prepartida_con_azar.png" : "menu_prepartida.png");
+        prueba::guardar_captura(menu, video ? "menu_prepartida_con_azar.png" : "menu_prepartida.png");
         EXPECT_LT(pixel(menu, 60, 1700).brillo(), fuera_antes.brillo()) << "dimmed outside the panel";
         if (!video) continue;
 
         // The buy dialog for booster 2, then a purchase with its message.
         m.tap(prueba::kGuiBooster[1]);
         m.frames(1);
-        guardar(gl.read_overlay(), "compra_boosters.png");
+        prueba::guardar_captura(gl.read_overlay(), "compra_boosters.png");
         m.tap(prueba::kGuiComprar);
         m.frames(40);
-        guardar(gl.read_overlay(), "compra_exitosa.png");
+        prueba::guardar_captura(gl.read_overlay(), "compra_exitosa.png");
         m.tap(prueba::kGuiContinuar);
         m.frames(1);
         m.tap(prueba::kGuiCerrarCompra);
@@ -76,7 +63,7 @@ TEST(CapturaMenuPrepartida, ElMenuSusDialogosYElTutorial) {
         ASSERT_TRUE(m.engine().exists<BtnComenzarPartidaBoosterExtra>());
         m.frames(1);
         rt::Image extra = gl.read_overlay();
-        guardar(extra, "booster_extra.png");
+        prueba::guardar_captura(extra, "booster_extra.png");
     }
 
     // The tutorial from level 2: the banner and the spotlight on booster 1.
@@ -86,7 +73,7 @@ TEST(CapturaMenuPrepartida, ElMenuSusDialogosYElTutorial) {
     m.abrir(2);
     m.frames(80);
     ASSERT_TRUE(m.engine().exists<MensajeGui>());
-    guardar(gl.read_overlay(), "menu_prepartida_tutorial.png");
+    prueba::guardar_captura(gl.read_overlay(), "menu_prepartida_tutorial.png");
 }
 
 }  // namespace

@@ -13,20 +13,11 @@
 #include "runtime/png_image.h"
 #include "runtime/window.h"
 #include "support/arnes.h"
+#include "support/captura.h"
 
 namespace {
 
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
-
-int brillo(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return p[0] + p[1] + p[2];
-}
+using prueba::brillo;
 
 TEST(CapturaPausa, MenuConfirmacionesYCuentaAtras) {
     std::string error;
@@ -45,26 +36,26 @@ TEST(CapturaPausa, MenuConfirmacionesYCuentaAtras) {
     h.engine().start("rm_nivel_procedural");
     h.frames(150);  // the first chunk has come in
     const rt::Image corriendo = gl.read_overlay();
-    guardar(corriendo, "pausa_boton.png");
+    prueba::guardar_captura(corriendo, "pausa_boton.png");
     auto tocar = [&](double x, double y) { h.tap(5 * x, 5 * y); };
 
     tocar(198, 18);
     const rt::Image menu = gl.read_overlay();
-    guardar(menu, "pausa_menu.png");
+    prueba::guardar_captura(menu, "pausa_menu.png");
     EXPECT_LT(brillo(menu, 540, 1700), brillo(corriendo, 540, 1700)) << "the run is dimmed";
 
     tocar(108, 204);
-    guardar(gl.read_overlay(), "pausa_confirmar_salir.png");
+    prueba::guardar_captura(gl.read_overlay(), "pausa_confirmar_salir.png");
     tocar(140, 205);
     tocar(108, 172);
-    guardar(gl.read_overlay(), "pausa_confirmar_reiniciar.png");
+    prueba::guardar_captura(gl.read_overlay(), "pausa_confirmar_reiniciar.png");
     tocar(140, 205);
     ASSERT_TRUE(h.engine().exists<juego::BtnReanudarPartida>());
 
     tocar(108, 141);
     h.frames(61);  // "2", the figure showing
     ASSERT_TRUE(h.engine().first<juego::ContadorPausa>()->mostrarPersonaje);
-    guardar(gl.read_overlay(), "pausa_cuenta_atras.png");
+    prueba::guardar_captura(gl.read_overlay(), "pausa_cuenta_atras.png");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/particle_world.h"
 #include "runtime/system_services.h"
 #include "support/arnes.h"
+#include "support/sala_de_prueba.h"
 
 namespace prueba {
 
@@ -46,14 +47,7 @@ class EscenaMenu {
         grabadora_.attach(&engine().assets(), carpeta_recursos());
         if (!o.video_cargado) anuncios_.script_load(rt::AdvertFormat::Rewarded, false);
         arnes_.arrancar();  // the boot room: fonts, confetti, the save file and the advert control
-        rt::RoomDef sala;
-        sala.name = "rm_prueba_menu";
-        sala.width = 216;
-        sala.height = 384;
-        rt::BackgroundLayer fondo;
-        fondo.name = "Fondo_1";
-        fondo.sprite_name = "spr_fondo_1";
-        sala.backgrounds.push_back(fondo);
+        rt::RoomDef sala = sala_con_fondo("rm_prueba_menu");
         sala.place_instances = [](rt::Engine& e) { e.create<Llamador>(0, 0, 0); };
         engine().add_room(sala);
         engine().start("rm_prueba_menu");

@@ -22,6 +22,7 @@
 #include "runtime/particle_world.h"
 #include "runtime/script.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ class Corrida {
     template <class... Vigilados>
     void jugar(const char* guion, std::uint64_t hasta) {
         rt::InputScript s;
-        const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts" / guion;
-        ASSERT_EQ(s.load_file(ruta.string()), std::nullopt);
+        ASSERT_EQ(prueba::cargar_guion(s, guion), std::nullopt);
         for (std::uint64_t f = 1; f <= hasta; ++f) {
             s.feed(f, engine().input(), [](const std::string&) { return false; });
             arnes_.frames(1);
