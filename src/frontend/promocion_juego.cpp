@@ -85,15 +85,9 @@ void BtnJuegoPromocion::on_draw_overlay() {
     const EstadoGlobal& estado = global(*this);
     const PuntoGui p = posicion_gui(*this);
     dibujar_sprite_gui(*this);
-    g.state.colour = kBlanco;
-    g.state.alpha = 1;
-    g.state.font = estado.FuenteCaracteres;
-    g.state.font_is_sprite = true;
-    g.state.halign = rt::HAlign::Center;
-    g.state.valign = rt::VAlign::Middle;
+    texto_blanco_centrado(g, estado.FuenteCaracteres, 1);
     g.draw_text(p.x, p.y + 5 * image_index, "Jugar", estado.EscalaFuente, estado.EscalaFuente);
-    g.state.halign = rt::HAlign::Left;
-    g.state.valign = rt::VAlign::Top;
+    alineacion_por_defecto(g);
 }
 
 void abrir_promocion_juego(const rt::Instance& self, int tipo) {
