@@ -186,14 +186,8 @@ void FondoControlMisiones::on_step() {
     rt::Engine& e = engine();
     const rt::Input& in = e.input();
     if (!in.held() || e.exists<RuletaMisiones>() || e.exists<Tutorial4>()) return;
-    const rt::View& v = e.view();
-    const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
-    const double medio_ancho = sprite_width() / 2, medio_alto = sprite_height() / 2;
-    const double px = in.room_x(), py = in.room_y();
-    const bool dentro =
-        px >= cx - medio_ancho && px <= cx + medio_ancho && py >= cy - medio_alto && py <= cy + medio_alto;
     // Re-armed every frame the touch stays outside: the panel closes 3 frames after it ends.
-    if (!dentro) alarm[0] = kFramesCierre;
+    if (toque_fuera_del_panel(*this)) alarm[0] = kFramesCierre;
 }
 
 void FondoControlMisiones::cambiar_fila(int fila, std::int64_t tipo_que_sale, std::int64_t tipo_nuevo) {

@@ -78,13 +78,7 @@ void FondoMenuPrepartida::on_step() {
         return;
     }
     if (!toque_propio || dialogo_de_boosters_abierto(*this)) return;
-    const rt::View& v = engine().view();
-    const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
-    const double medio_ancho = sprite_width() / 2, medio_alto = sprite_height() / 2;
-    const double px = in.room_x(), py = in.room_y();
-    const bool dentro =
-        px >= cx - medio_ancho && px <= cx + medio_ancho && py >= cy - medio_alto && py <= cy + medio_alto;
-    if (!dentro) alarm[0] = kFramesCierre;
+    if (toque_fuera_del_panel(*this)) alarm[0] = kFramesCierre;
 }
 
 void FondoMenuPrepartida::on_alarm(int i) {
