@@ -313,7 +313,7 @@ TEST(PrimeraPartida, CaminoCompletoDeUnJugadorNuevo) {
     for (uint64_t f = 1; f <= 500; ++f) {
         guion.feed(f, h.engine().input(), [&](const std::string& t) { return dialogos.answer(t); });
         h.frames(1);
-        if (salas.empty() || salas.back() != h.engine().room_name()) salas.push_back(h.engine().room_name());
+        prueba::anotar_sala(salas, h.engine());
     }
     EXPECT_TRUE(guion.finished());
     EXPECT_EQ(salas, (std::vector<std::string>{"rm_arranque", "rm_inicio", "rm_historia", "rm_nivel_1"}));

@@ -14,22 +14,13 @@
 #include "runtime/gl_graphics.h"
 #include "runtime/png_image.h"
 #include "runtime/window.h"
+#include "support/captura.h"
 
 namespace {
 
 using namespace juego;
 
-int brillo(const rt::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[size_t(4 * (y * img.width + x))];
-    return p[0] + p[1] + p[2];
-}
-
-void guardar(const rt::Image& img, const char* nombre) {
-    std::string error;
-    auto carpeta = std::filesystem::path(RUNNER_BINARY_DIR) / "capturas";
-    std::filesystem::create_directories(carpeta);
-    ASSERT_TRUE(rt::save_png((carpeta / nombre).string(), img, &error)) << error;
-}
+using prueba::brillo;
 
 TEST(CapturaEjemplos, PromocionSobreElMenu) {
     std::string error;
@@ -44,7 +35,7 @@ TEST(CapturaEjemplos, PromocionSobreElMenu) {
     abrir_promocion_juego(*m.engine().first<ControlMenuPrincipal>(), 2);
     m.frames(1);
     const rt::Image promo = gl.read_overlay();
-    guardar(promo, "promocion_juego.png");
+    prueba::guardar_captura(promo, "promocion_juego.png");
     // The tab bar behind is dimmed; the icon is drawn over the panel.
     EXPECT_LT(brillo(promo, 5 * 162, 5 * 372), brillo(menu, 5 * 162, 5 * 372));
     EXPECT_NE(brillo(promo, 540, 900), brillo(promo, 540 + 5 * 80, 900));
@@ -61,7 +52,7 @@ TEST(CapturaEjemplos, TextoPausadoAMitad) {
     s.frames(10 + 3 * 8);  // the ninth character, "Había una"
     ASSERT_EQ(s.engine().first<TextoPausado>()->textoMostrado, "Había una");
     const rt::Image img = gl.read_overlay();
-    guardar(img, "texto_pausado.png");
+    prueba::guardar_captura(img, "texto_pausado.png");
     int claros = 0;
     for (int x = 300; x < 780; x += 2) claros += brillo(img, x, 960) > 300;
     EXPECT_GT(claros, 5) << "text across the middle of the screen";

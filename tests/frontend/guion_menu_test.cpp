@@ -41,7 +41,7 @@ TEST(GuionMenu, DelArranqueALaSalidaPorElPopup) {
     rt::Engine& e = h.engine();
     const EstadoGlobal& g = h.estado();
     // What holds once the frame has run.
-    const std::map<uint64_t, std::function<void()>> comprobaciones = {
+    const prueba::Comprobaciones comprobaciones = {
         {171, [&] { EXPECT_TRUE(e.exists<FondoConfiguracion>()); }},
         {172, [&] { EXPECT_FALSE(g.sonido); }},
         {192, [&] { EXPECT_TRUE(g.sonido && !g.musica); }},
@@ -61,11 +61,8 @@ TEST(GuionMenu, DelArranqueALaSalidaPorElPopup) {
     for (; f <= 1000 && !e.end_requested(); ++f) {
         guion.feed(f, e.input(), [](const std::string&) { return false; });
         h.frames(1);
-        if (salas.empty() || salas.back() != e.room_name()) salas.push_back(e.room_name());
-        if (auto c = comprobaciones.find(f); c != comprobaciones.end()) {
-            SCOPED_TRACE("frame " + std::to_string(f));
-            c->second();
-        }
+        prueba::anotar_sala(salas, e);
+        prueba::comprobar_cuadro(comprobaciones, f);
     }
     EXPECT_TRUE(guion.finished());
     EXPECT_TRUE(e.end_requested());

@@ -13,6 +13,7 @@
 #include "runtime/engine.h"
 #include "runtime/script.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ using namespace juego;
 
 TEST(GuionNombre, DelArranqueAlNombreNuevoEnElArchivo) {
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/cambiar_nombre.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "cambiar_nombre.txt"), std::nullopt);
     rt::FakeAudio audio;
     rt::Services servicios;
     servicios.audio = &audio;

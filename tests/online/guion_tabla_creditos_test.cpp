@@ -55,7 +55,7 @@ TEST(GuionTablaCreditos, DelArranqueALosCreditosYDeVuelta) {
     double soltado = 0;  // where the slow drag let the art go
 
     // What holds once the frame has run.
-    const std::map<uint64_t, std::function<void()>> comprobaciones = {
+    const prueba::Comprobaciones comprobaciones = {
         {3299, [&] { EXPECT_TRUE(e.exists<BtnSuperarPartidaContinuar>()); }},
         {3499,
          [&] {
@@ -100,11 +100,8 @@ TEST(GuionTablaCreditos, DelArranqueALosCreditosYDeVuelta) {
         // The leaderboard's reply comes over the network: give it time.
         if (e.room_name() == "rm_partida_terminada" && !e.first<TablaMejoresPuntajes>()->mostrarPuntaje)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (salas.empty() || salas.back() != e.room_name()) salas.push_back(e.room_name());
-        if (auto c = comprobaciones.find(f); c != comprobaciones.end()) {
-            SCOPED_TRACE("frame " + std::to_string(f));
-            c->second();
-        }
+        prueba::anotar_sala(salas, e);
+        prueba::comprobar_cuadro(comprobaciones, f);
     }
     EXPECT_TRUE(guion.finished());
     EXPECT_EQ(salas, (std::vector<std::string>{"rm_arranque", "rm_menu_principal", "rm_nivel_procedural",

@@ -49,7 +49,7 @@ TEST(GuionTienda, DelArranqueAUnaPartidaConLaSkinGanada) {
     ArchivoDatosGuardados archivo(h.juego().almacen(), e.log());
     int ganada = 0;
     // What holds once the frame has run.
-    const std::map<uint64_t, std::function<void()>> comprobaciones = {
+    const prueba::Comprobaciones comprobaciones = {
         {199, [&] { ASSERT_TRUE(e.exists<BtnComprarSkinAnuncio>()) << "the advert button beside it"; }},
         {205, [&] { EXPECT_TRUE(e.exists<BtnConfirmarCompra>()); }},
         {222, [&] { EXPECT_FALSE(g.seleccionandoSkin) << "2 frames after the tap"; }},
@@ -77,11 +77,8 @@ TEST(GuionTienda, DelArranqueAUnaPartidaConLaSkinGanada) {
     for (uint64_t f = 1; f <= 760; ++f) {
         guion.feed(f, e.input(), [](const std::string&) { return false; });
         h.frames(1);
-        if (salas.empty() || salas.back() != e.room_name()) salas.push_back(e.room_name());
-        if (auto c = comprobaciones.find(f); c != comprobaciones.end()) {
-            SCOPED_TRACE("frame " + std::to_string(f));
-            c->second();
-        }
+        prueba::anotar_sala(salas, e);
+        prueba::comprobar_cuadro(comprobaciones, f);
     }
     EXPECT_TRUE(guion.finished());
     EXPECT_EQ(salas, (std::vector<std::string>{"rm_arranque", "rm_menu_principal", "rm_tienda_skins",

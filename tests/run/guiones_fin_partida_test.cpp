@@ -51,7 +51,7 @@ class Corrida {
         for (std::uint64_t f = 1; f <= hasta; ++f) {
             s.feed(f, engine().input(), [](const std::string&) { return false; });
             arnes_.frames(1);
-            if (salas.empty() || salas.back() != engine().room_name()) salas.push_back(engine().room_name());
+            prueba::anotar_sala(salas, engine());
             ((vigilar<Vigilados>(f)), ...);
         }
         EXPECT_TRUE(s.finished());

@@ -2,11 +2,18 @@
 // frame by frame in the harness.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "runtime/engine.h"
 #include "runtime/script.h"
 
 namespace prueba {
@@ -14,6 +21,22 @@ namespace prueba {
 // Loads tools/scripts/<nombre> into `guion`: nullopt, or what is wrong with the file.
 inline std::optional<std::string> cargar_guion(rt::InputScript& guion, std::string_view nombre) {
     return guion.load_file((std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts" / nombre).string());
+}
+
+// The checks of a script test, each run once its frame has run.
+using Comprobaciones = std::map<std::uint64_t, std::function<void()>>;
+
+// Runs frame f's check, when it has one, traced with the frame's number.
+inline void comprobar_cuadro(const Comprobaciones& comprobaciones, std::uint64_t f) {
+    if (auto c = comprobaciones.find(f); c != comprobaciones.end()) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        c->second();
+    }
+}
+
+// Notes the room the engine is in, when it is not the last one noted: the rooms in visiting order.
+inline void anotar_sala(std::vector<std::string>& salas, const rt::Engine& e) {
+    if (salas.empty() || salas.back() != e.room_name()) salas.push_back(e.room_name());
 }
 
 }  // namespace prueba
