@@ -29,14 +29,10 @@ TEST(GuionMenu, DelArranqueALaSalidaPorElPopup) {
     rt::Services servicios;
     servicios.audio = &audio;
     prueba::Arnes h(servicios);
-    {
-        rt::DiskStorage almacen(h.datos().string());
-        rt::DebugLog log;
-        ArchivoDatosGuardados(almacen, log).modificar([](DatosGuardados& d) {
-            d.set_Tutorial(1);
-            d.registrar_nivel_superado(1);
-        });
-    }
+    prueba::preparar_archivo(h, [](DatosGuardados& d) {
+        d.set_Tutorial(1);
+        d.registrar_nivel_superado(1);
+    });
     h.arrancar();
     rt::Engine& e = h.engine();
     const EstadoGlobal& g = h.estado();

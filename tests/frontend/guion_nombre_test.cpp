@@ -26,15 +26,11 @@ TEST(GuionNombre, DelArranqueAlNombreNuevoEnElArchivo) {
     rt::Services servicios;
     servicios.audio = &audio;
     prueba::Arnes h(servicios);
-    {
-        rt::DiskStorage almacen(h.datos().string());
-        rt::DebugLog log;
-        ArchivoDatosGuardados(almacen, log).modificar([](DatosGuardados& d) {
-            d.set_Tutorial(1);
-            d.registrar_nivel_superado(1);
-            d.set_NombreDeUsuario("Ana            ");
-        });
-    }
+    prueba::preparar_archivo(h, [](DatosGuardados& d) {
+        d.set_Tutorial(1);
+        d.registrar_nivel_superado(1);
+        d.set_NombreDeUsuario("Ana            ");
+    });
     h.arrancar();
     rt::Engine& e = h.engine();
     rt::DesktopDialogs* dialogos = h.juego().dialogos_de_escritorio();

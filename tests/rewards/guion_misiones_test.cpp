@@ -36,16 +36,12 @@ TEST(GuionMisiones, DelArranqueAlBannerDeLaNuevaMision) {
         c.semilla = 7;
         return c;
     }());
-    {
-        rt::DiskStorage almacen(h.datos().string());
-        rt::DebugLog log;
-        ArchivoDatosGuardados(almacen, log).modificar([](DatosGuardados& d) {
-            d.set_Tutorial(1);
-            d.registrar_nivel_superado(1);
-            d.set_MisionCumplida(2, 1);  // rows hold kinds 0 to 3: the third row is completed
-            d.set_ProgresoDeMision(2, 30);
-        });
-    }
+    prueba::preparar_archivo(h, [](DatosGuardados& d) {
+        d.set_Tutorial(1);
+        d.registrar_nivel_superado(1);
+        d.set_MisionCumplida(2, 1);  // rows hold kinds 0 to 3: the third row is completed
+        d.set_ProgresoDeMision(2, 30);
+    });
     h.arrancar();
     rt::Engine& e = h.engine();
 

@@ -34,15 +34,11 @@ TEST(GuionTienda, DelArranqueAUnaPartidaConLaSkinGanada) {
     Configuracion config;
     config.semilla = 18;
     prueba::Arnes h(servicios, config);
-    {
-        rt::DiskStorage almacen(h.datos().string());
-        rt::DebugLog log;
-        ArchivoDatosGuardados(almacen, log).modificar([](DatosGuardados& d) {
-            d.set_Tutorial(1);
-            d.registrar_nivel_superado(1);
-            d.set_TotalDeMonedas(3500);
-        });
-    }
+    prueba::preparar_archivo(h, [](DatosGuardados& d) {
+        d.set_Tutorial(1);
+        d.registrar_nivel_superado(1);
+        d.set_TotalDeMonedas(3500);
+    });
     h.arrancar();
     rt::Engine& e = h.engine();
     const EstadoGlobal& g = h.estado();

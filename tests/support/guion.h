@@ -13,14 +13,25 @@
 #include <string_view>
 #include <vector>
 
+#include "core/datos_guardados.h"
 #include "runtime/engine.h"
 #include "runtime/script.h"
+#include "runtime/storage.h"
+#include "support/arnes.h"
 
 namespace prueba {
 
 // Loads tools/scripts/<nombre> into `guion`: nullopt, or what is wrong with the file.
 inline std::optional<std::string> cargar_guion(rt::InputScript& guion, std::string_view nombre) {
     return guion.load_file((std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts" / nombre).string());
+}
+
+// Writes the save file in the harness's data folder before the boot reads it: `cambiar` on the
+// defaults, as the player the script starts as.
+inline void preparar_archivo(const Arnes& h, const std::function<void(juego::DatosGuardados&)>& cambiar) {
+    rt::DiskStorage almacen(h.datos().string());
+    rt::DebugLog log;
+    juego::ArchivoDatosGuardados(almacen, log).modificar([&](juego::DatosGuardados& d) { cambiar(d); });
 }
 
 // The checks of a script test, each run once its frame has run.
