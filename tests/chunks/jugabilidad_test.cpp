@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chunks/catalogo.h"
+#include "run/control_juego.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ using chunks::Tipo;
 using jugabilidad::Accion;
 
 constexpr double kVelocidadMinima = 1.25, kVelocidadMaxima = 2.25;
+// The sample of whole levels; chunks_niveles searches the same one by default.
+constexpr std::uint64_t kSemillaNiveles = 20260527;
 
 // The entries the level design fixes cell for cell (or up to their order, or, for 197 to 200,
 // the diamond pit they share): a way through is not ours to draw, so these are reported, not failed.
@@ -186,6 +189,84 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
     for (const std::string& s : con_disparo) std::printf("  %s\n", s.c_str());
     std::printf("fixed entries without a way through: %zu\n", fijados_sin_salida.size());
     for (const std::string& s : fijados_sin_salida) std::printf("  %s\n", s.c_str());
+}
+
+// Going back to forked snapshots is the same search as replaying from the start: the same
+// decisions tried in the same order, the same way found or the same farthest hit, on chunks whose
+// search goes back past several snapshots and on a wall that sends it back to the first decision.
+TEST(Jugabilidad, TheSnapshotSearchFindsWhatTheReplaySearchFinds) {
+    struct Case {
+        const char* name;
+        int primero, segundo;  // chunk ids; 0 for the test's wall
+        double velocidad;
+    };
+    const Case cases[] = {
+        {"chunk 254, the longest search", 254, 0, kVelocidadMinima},
+        {"chunk 65, four jumps", 65, 0, kVelocidadMinima},
+        {"chunks 1 and 2 side by side", 1, 2, kVelocidadMaxima},
+        {"a wall", 0, 0, kVelocidadMinima},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jugabilidad::Opciones o;
+        o.municion_llena = false;
+        auto buscar = [&](bool instantaneas) {
+            o.instantaneas = instantaneas;
+            if (c.primero == 0)
+                return jugabilidad::buscar_colocaciones(columna_de_picos(96, 16, 304), c.velocidad, o);
+            if (c.segundo == 0) return jugabilidad::buscar_bloque(c.primero, c.velocidad, o);
+            return jugabilidad::buscar_par(c.primero, c.segundo, c.velocidad, o);
+        };
+        const jugabilidad::Resultado repetida = buscar(false), instantanea = buscar(true);
+        EXPECT_EQ(instantanea.desvios, 0);
+        EXPECT_EQ(instantanea.superado, repetida.superado);
+        EXPECT_EQ(instantanea.superado, c.primero != 0);
+        EXPECT_EQ(instantanea.nodos, repetida.nodos);
+        EXPECT_EQ(jugabilidad::describir(instantanea.plan, o.rejilla),
+                  jugabilidad::describir(repetida.plan, o.rejilla));
+        EXPECT_EQ(instantanea.causa, repetida.causa);
+        EXPECT_EQ(instantanea.cuadro_mas_lejano, repetida.cuadro_mas_lejano);
+        EXPECT_LE(instantanea.cuadros, repetida.cuadros);
+    }
+}
+
+// Whole levels as the run controller draws and lays them, each at its own speed schedule, with the
+// run's three lives and a bar filled only by what the player picks up: a chunk that passes alone can
+// still trap the player where it meets the next one. A seeded sample of levels 2 to 60, bonus levels
+// among them; chunks_niveles (tools/chunks/niveles_main.cpp) searches a thousand and more.
+TEST(Jugabilidad, SampledWholeLevelsHaveAWayToTheirGoal) {
+    // Indices into the sample: levels 2, 10, 16, 21, 45 and 60 (10 and 60 bonus levels, 21 and up
+    // of 30 chunks). Under the sanitizers levels 2 and 10 only, unless JUGABILIDAD_COMPLETA=1.
+    std::vector<int> indices = {0, 8, 14, 19, 43, 58};
+    if (!se_busca(1) || !se_busca(2)) indices = {0, 8};
+    std::int64_t cuadros = 0;
+    int decisiones = 0, bonus = 0;
+    for (int i : indices) {
+        const jugabilidad::Busqueda b = jugabilidad::buscar_nivel_de_muestra(kSemillaNiveles, i);
+        const int n = b.nivel.numero;
+        std::string bloques;
+        for (int id : b.bloques) bloques += (bloques.empty() ? "" : " ") + std::to_string(id);
+        SCOPED_TRACE("level " + std::to_string(n) + ", chunks " + bloques);
+        cuadros += b.r.cuadros;
+        decisiones += b.r.nodos;
+        ASSERT_EQ(int(b.bloques.size()), juego::cantidad_de_bloques(n));
+        EXPECT_EQ(b.r.desvios, 0);
+        EXPECT_TRUE(b.r.superado) << "hit by " << b.r.causa << "; chunk " << b.antes << " then chunk "
+                                  << b.bloque << " at " << b.velocidad << ", the pair alone "
+                                  << (b.par_falla ? "fails too" : "gets through");
+        if (!b.r.superado) continue;
+        EXPECT_TRUE(b.repetido) << jugabilidad::describir(b.r.plan, 4);
+        if (n % 10 == 0) {
+            // Played invincible: nothing can cost a life, so the way through needs no touch.
+            ++bonus;
+            EXPECT_EQ(jugabilidad::describir(b.r.plan, 4), "no action");
+        } else {
+            EXPECT_FALSE(jugabilidad::reproducir_nivel(n, b.nivel.semilla, {}))
+                << "doing nothing loses a life";
+        }
+    }
+    std::printf("whole levels: %zu searched (%d bonus), %d decisions tried, %lld frames simulated\n",
+                indices.size(), bonus, decisiones, static_cast<long long>(cuadros));
 }
 
 // The tutorial at its own schedule (0.75, 0.8 and 0.85 for its first 25 seconds), the bar filled
