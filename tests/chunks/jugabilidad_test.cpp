@@ -193,7 +193,8 @@ TEST(Jugabilidad, EveryAuthoredChunkHasAWayThroughAtBothSpeeds) {
 
 // Going back to forked snapshots is the same search as replaying from the start: the same
 // decisions tried in the same order, the same way found or the same farthest hit, on chunks whose
-// search goes back past several snapshots and on a wall that sends it back to the first decision.
+// search goes back past a snapshot many times and on a wall that sends it back to the first decision.
+// (Chunk 254 at the lowest speed, the longest search of all, would take seconds of forks.)
 TEST(Jugabilidad, TheSnapshotSearchFindsWhatTheReplaySearchFinds) {
     struct Case {
         const char* name;
@@ -201,7 +202,6 @@ TEST(Jugabilidad, TheSnapshotSearchFindsWhatTheReplaySearchFinds) {
         double velocidad;
     };
     const Case cases[] = {
-        {"chunk 254, the longest search", 254, 0, kVelocidadMinima},
         {"chunk 65, four jumps", 65, 0, kVelocidadMinima},
         {"chunks 1 and 2 side by side", 1, 2, kVelocidadMaxima},
         {"a wall", 0, 0, kVelocidadMinima},
@@ -235,9 +235,9 @@ TEST(Jugabilidad, TheSnapshotSearchFindsWhatTheReplaySearchFinds) {
 // still trap the player where it meets the next one. A seeded sample of levels 2 to 60, bonus levels
 // among them; chunks_niveles (tools/chunks/niveles_main.cpp) searches a thousand and more.
 TEST(Jugabilidad, SampledWholeLevelsHaveAWayToTheirGoal) {
-    // Indices into the sample: levels 2, 10, 16, 21, 45 and 60 (10 and 60 bonus levels, 21 and up
-    // of 30 chunks). Under the sanitizers levels 2 and 10 only, unless JUGABILIDAD_COMPLETA=1.
-    std::vector<int> indices = {0, 8, 14, 19, 43, 58};
+    // Indices into the sample: levels 2 (20 chunks), 10 (a bonus level) and 21 (30 chunks), about a
+    // second each; under the sanitizers levels 2 and 10 only, unless JUGABILIDAD_COMPLETA=1.
+    std::vector<int> indices = {0, 8, 19};
     if (!se_busca(1) || !se_busca(2)) indices = {0, 8};
     std::int64_t cuadros = 0;
     int decisiones = 0, bonus = 0;

@@ -185,6 +185,19 @@ int main(int argc, char** argv) {
         p.falla_solo = l.par_falla;
         if (p.causa.empty()) p.causa = l.causa;
     }
+    // What the sample covered: the chunks met and the seams, chunks side by side in a slot and the next.
+    std::set<int> ids;
+    std::set<std::pair<int, int>> costuras;
+    for (const Linea& l : lineas) {
+        std::istringstream in(l.bloques);
+        int anterior = 0;
+        for (std::string campo; std::getline(in, campo, ',');) {
+            const int id = std::stoi(campo);
+            ids.insert(id);
+            if (anterior) costuras.insert({anterior, id});
+            anterior = id;
+        }
+    }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     std::printf("\n== failures by chunk pair (chunk before, chunk whose hazard hit) ==\n");
     for (const auto& [k, p] : pares) {
@@ -200,6 +213,8 @@ int main(int argc, char** argv) {
         "frames in %.0f s on %d processes\n",
         lineas.size(), bonus, static_cast<unsigned long long>(semilla), desde, rejilla, superados,
         lineas.size() - size_t(superados), sin_repetir, desvios, cuadros, segundos, procesos);
+    std::printf("%zu chunk ids met, %zu distinct seams (a chunk and the next one)\n", ids.size(),
+                costuras.size());
     const bool bien = hijos_bien && int(lineas.size()) == niveles && superados == niveles &&
                       sin_repetir == 0 && desvios == 0;
     return bien ? 0 : 1;
