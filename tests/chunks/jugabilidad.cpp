@@ -873,9 +873,8 @@ Busqueda buscar_nivel_de_muestra(std::uint64_t semilla, int indice, int rejilla)
         par.municion_llena = lleno;
         const Resultado r = b.antes ? buscar_par(b.antes, b.bloque, b.velocidad, par)
                                     : buscar_bloque(b.bloque, b.velocidad, par);
-        if (r.superado) return b;
+        (lleno ? b.par_falla_llena : b.par_falla_vacia) = !r.superado;
     }
-    b.par_falla = true;
     return b;
 }
 

@@ -106,11 +106,12 @@ struct Busqueda {
     Resultado r;
     bool repetido = false;  // the way found gets through again in a game of its own
     // When not through: the chunk whose hazard hit the farthest attempt, the chunk before it (0 in
-    // the first slot), the world speed then, and whether that pair alone fails at that speed too
-    // (with an empty bar, and with a full one).
+    // the first slot), the world speed then, and whether that pair alone fails at that speed too,
+    // with an empty bar and with a full one: apart, since a full bar's shot can open a chunk that
+    // the first slot, met with the run's empty bar, never offers it.
     int antes = 0, bloque = 0;
     double velocidad = 0;
-    bool par_falla = false;
+    bool par_falla_vacia = false, par_falla_llena = false;
 };
 // Searches a level with a narrow window first and, if that finds no way, with a wide one; decisions
 // every `rejilla` frames.

@@ -253,7 +253,8 @@ TEST(Jugabilidad, SampledWholeLevelsHaveAWayToTheirGoal) {
         EXPECT_EQ(b.r.desvios, 0);
         EXPECT_TRUE(b.r.superado) << "hit by " << b.r.causa << "; chunk " << b.antes << " then chunk "
                                   << b.bloque << " at " << b.velocidad << ", the pair alone "
-                                  << (b.par_falla ? "fails too" : "gets through");
+                                  << (b.par_falla_vacia ? "fails" : "gets through") << " with an empty bar, "
+                                  << (b.par_falla_llena ? "fails" : "gets through") << " with a full one";
         if (!b.r.superado) continue;
         EXPECT_TRUE(b.repetido) << jugabilidad::describir(b.r.plan, 4);
         if (n % 10 == 0) {

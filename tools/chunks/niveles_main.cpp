@@ -28,7 +28,8 @@ constexpr std::uint64_t kSemillaPorDefecto = 20260527;
 
 struct Linea {
     int indice = 0, numero = 0;
-    bool superado = false, repetido = false, agotado = false, par_falla = false;
+    bool superado = false, repetido = false, agotado = false, par_falla_vacia = false,
+         par_falla_llena = false;
     int antes = 0, bloque = 0, nodos = 0, desvios = 0;
     double velocidad = 0;
     long long cuadros = 0;
@@ -39,8 +40,8 @@ struct Linea {
 std::string escribir(int indice, const jugabilidad::Busqueda& b) {
     std::ostringstream o;
     o << indice << '\t' << b.nivel.numero << '\t' << b.r.superado << '\t' << b.repetido << '\t' << b.r.agotado
-      << '\t' << b.par_falla << '\t' << b.antes << '\t' << b.bloque << '\t' << b.r.nodos << '\t'
-      << b.r.desvios << '\t' << b.velocidad << '\t' << b.r.cuadros << '\t';
+      << '\t' << b.par_falla_vacia << '\t' << b.par_falla_llena << '\t' << b.antes << '\t' << b.bloque << '\t'
+      << b.r.nodos << '\t' << b.r.desvios << '\t' << b.velocidad << '\t' << b.r.cuadros << '\t';
     for (size_t i = 0; i < b.bloques.size(); ++i) o << (i ? "," : "") << b.bloques[i];
     o << '\t' << b.r.causa << '\n';
     return o.str();
@@ -52,21 +53,22 @@ Linea leer(const std::string& s) {
     std::string campo;
     std::vector<std::string> c;
     while (std::getline(in, campo, '\t')) c.push_back(campo);
-    if (c.size() < 13) return l;
+    if (c.size() < 14) return l;
     l.indice = std::stoi(c[0]);
     l.numero = std::stoi(c[1]);
     l.superado = c[2] == "1";
     l.repetido = c[3] == "1";
     l.agotado = c[4] == "1";
-    l.par_falla = c[5] == "1";
-    l.antes = std::stoi(c[6]);
-    l.bloque = std::stoi(c[7]);
-    l.nodos = std::stoi(c[8]);
-    l.desvios = std::stoi(c[9]);
-    l.velocidad = std::stod(c[10]);
-    l.cuadros = std::stoll(c[11]);
-    l.bloques = c[12];
-    l.causa = c.size() > 13 ? c[13] : "";
+    l.par_falla_vacia = c[5] == "1";
+    l.par_falla_llena = c[6] == "1";
+    l.antes = std::stoi(c[7]);
+    l.bloque = std::stoi(c[8]);
+    l.nodos = std::stoi(c[9]);
+    l.desvios = std::stoi(c[10]);
+    l.velocidad = std::stod(c[11]);
+    l.cuadros = std::stoll(c[12]);
+    l.bloques = c[13];
+    l.causa = c.size() > 14 ? c[14] : "";
     return l;
 }
 
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
     struct Par {
         std::vector<int> indices;
         std::set<double> velocidades;
-        bool falla_solo = false;
+        bool falla_vacia = false, falla_llena = false;
         std::string causa;
     };
     std::map<std::pair<int, int>, Par> pares;
@@ -182,7 +184,8 @@ int main(int argc, char** argv) {
         Par& p = pares[{l.antes, l.bloque}];
         p.indices.push_back(l.indice);
         p.velocidades.insert(l.velocidad);
-        p.falla_solo = l.par_falla;
+        p.falla_vacia = l.par_falla_vacia;
+        p.falla_llena = l.par_falla_llena;
         if (p.causa.empty()) p.causa = l.causa;
     }
     // What the sample covered: the chunks met and the seams, chunks side by side in a slot and the next.
@@ -203,7 +206,10 @@ int main(int argc, char** argv) {
     for (const auto& [k, p] : pares) {
         std::printf("%3d -> %3d: %zu level(s), at speed", k.first, k.second, p.indices.size());
         for (double v : p.velocidades) std::printf(" %.2f", v);
-        std::printf("; the pair alone %s\n  e.g. %s\n", p.falla_solo ? "fails too" : "gets through",
+        // Alone at that speed: a pair that fails there too is the chunks' own fault, one that gets
+        // through only in the game's context points at the seam, the schedule or the bar.
+        std::printf("; the pair alone %s with an empty bar, %s with a full one\n  e.g. %s\n",
+                    p.falla_vacia ? "fails" : "gets through", p.falla_llena ? "fails" : "gets through",
                     p.causa.c_str());
     }
     if (pares.empty()) std::printf("none\n");
