@@ -79,6 +79,11 @@ struct EstadoGlobal {
     std::vector<rt::InstanceId> skinsDisponibles;
     int posicionSkins = 0;
     int64_t PrecioDelProducto = 0;
+    // The save's skin bytes 1 to 75 as one load read them during frame frameEspejoSkins: the 25
+    // cells of a new tab read their bytes in the same step and share that one load. An unlock's save
+    // drops it.
+    std::array<std::uint8_t, 76> espejoSkins{};
+    uint64_t frameEspejoSkins = UINT64_MAX;
 
     // The notification permission: the main menu asks the push service once per process for its
     // report, and asks the player at most once per process.

@@ -124,6 +124,8 @@ BtnComprarSkins::Resultado BtnComprarSkins::pagar(Pago pago) {
         return Resultado::Iniciado;
     });
     if (r != Resultado::Iniciado) return r;
+    // The save's skin bytes may have changed: no cell may read them from an older load.
+    g.frameEspejoSkins = UINT64_MAX;
     if (!a.guardado()) {
         e.log().write("BtnComprarSkins: the unlock of skin " + std::to_string(numero) +
                       " was not saved; nothing is paid and no draw starts");

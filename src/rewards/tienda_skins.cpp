@@ -66,6 +66,23 @@ ArchivoDatosGuardados archivo(const rt::Instance& self) {
     return {juego_de(self).almacen(), self.engine().log()};
 }
 
+// A cell's skin byte. The first cell to ask in a frame loads the save once for every shop skin, and
+// the rest of that frame's cells read that copy: a tab change's 25 reads are one load, not 25.
+std::uint8_t byte_de_skin(const BtnSkinBase& celda) {
+    EstadoGlobal& g = global(celda);
+    if (celda.numero < 1 || celda.numero >= static_cast<int>(g.espejoSkins.size()))
+        return archivo(celda).leer(&DatosGuardados::Skin, celda.numero);
+    const std::uint64_t frame = celda.engine().frame();
+    if (g.frameEspejoSkins != frame) {
+        archivo(celda).leer([&](const DatosGuardados& d) {
+            for (std::size_t n = 1; n < g.espejoSkins.size(); ++n)
+                g.espejoSkins[n] = d.Skin(static_cast<std::int64_t>(n));
+        });
+        g.frameEspejoSkins = frame;
+    }
+    return g.espejoSkins[static_cast<std::size_t>(celda.numero)];
+}
+
 bool toques_libres(const rt::Instance& self) {
     return no_hay_objetos(self) && !global(self).seleccionandoSkin;
 }
@@ -125,7 +142,7 @@ void BtnSkinBase::on_alarm(int i) {
         alarm[0] = velocidadAnimacion;
     } else if (i == 1) {
         // The byte read only says locked or owned; the sprite comes from the cell's own number.
-        const std::uint8_t byte = archivo(*this).leer(&DatosGuardados::Skin, numero);
+        const std::uint8_t byte = byte_de_skin(*this);
         skinDesbloqueada = byte == 1 ? 1 : 0;
         sprite = engine().assets().sprite(nombre_sprite);
         if (skinDesbloqueada == 0) {

@@ -221,6 +221,33 @@ TEST(TiendaSkins, OnlyAByteOfOneOwnsASkin) {
     }
 }
 
+// The 25 cells of a new tab read their bytes in one step: one load of the save between them, and
+// still each cell's own byte. An unlock saved in that same step is seen by a cell that reads after it.
+TEST(TiendaSkins, ANewTabsCellsShareOneLoadAndAnUnlockIsSeenAtOnce) {
+    EscenaTienda s({.archivo = [](DatosGuardados& d) {
+        d.set_Skin(53, 1);
+        d.set_Skin(70, 2);
+        d.set_TotalDeMonedas(100'000);
+    }});
+    s.tocar(s.pestana_premium());
+    ASSERT_TRUE(s.lista().empty()) << "the cells read in the next step";
+    const int antes = s.almacen().loads();
+    s.frames(1);
+    const int cargas = s.almacen().loads() - antes;
+    EXPECT_LE(cargas, 2) << "one load for the cells (the advert button may read its count)";
+    for (int n = 51; n <= 75; ++n) EXPECT_EQ(s.celda(n)->skinDesbloqueada, n == 53 ? 1 : 0) << n;
+    EXPECT_EQ(s.lista().size(), 24u);
+
+    // In the same step as the cells' copy: an unlock, then a cell that reads its byte.
+    const int ganada = s.lista()[(21 - 1) % 24];
+    ASSERT_EQ(s.pagar(21, juego::BtnComprarSkins::Pago::Monedas),
+              juego::BtnComprarSkins::Resultado::Iniciado);
+    auto& otra = s.engine().create<juego::BtnSkinsPremium>(0, 0, 0);
+    otra.numero = ganada;
+    otra.on_alarm(1);
+    EXPECT_EQ(otra.skinDesbloqueada, 1) << "skin " << ganada << " was won in this step";
+}
+
 TEST(TiendaSkins, TheInformationButtonExplainsTheSkinsUnlessAPopupOrADrawBlocksIt) {
     EscenaTienda s;
     auto& info = *s.engine().first<juego::BtnInformacionTienda>();
