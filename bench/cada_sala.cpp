@@ -334,7 +334,7 @@ std::unique_ptr<Sesion> entrar(const Sala& sala, Graficos& g) {
     return s;
 }
 
-// The frames of one room. `llamadas` gives what the renderer counted in the frame just drawn. A
+// The frames of one room. `llamadas` gives what the renderer counted since it was last asked. A
 // generated level is held in play: once its run has ended, a fresh session plays it again, off the
 // clock. Any other room must still be up after the last frame.
 template <class Graficos, class Llamadas>
@@ -345,11 +345,13 @@ std::unique_ptr<Sesion> medir(benchmark::State& state, const Sala& sala, Grafico
         state.SkipWithError("the session did not get there");
         return s;
     }
+    llamadas();  // what the boot and the way in drew is not the room's
     long total = 0, maximo = 0;
     for (auto _ : state) {
         if (sala.entrar == nivel && !jugando(*s)) {
             state.PauseTiming();
             s = entrar(sala, g);
+            llamadas();
             state.ResumeTiming();
         }
         s->frame();

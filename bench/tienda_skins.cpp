@@ -1,8 +1,8 @@
-// The skin shop on a save file on disk: the frame after a tab change, in which the 25 new cells each
-// load the 16 MB file to read their own byte, and the random unlock's one save of payment, skin,
-// current skin and mission (with its flushes). The reads of that frame should stay under 1 ms
-// together: 6 % of a 60 fps frame. BM_VeinticincoLecturas times the 25 reads alone, without the
-// rest of the frame.
+// The skin shop on a save file on disk: the frame after a tab change, in which the 25 new cells read
+// their bytes through one load of the 16 MB file between them, and the random unlock's one save of
+// payment, skin, current skin and mission (with its flushes). That frame should stay under 0.2 ms,
+// as every frame of every room. BM_VeinticincoLecturas times 25 loads of the file one after the
+// other, what the frame would cost if each cell loaded it for itself.
 #include "rewards/tienda_skins.h"
 
 #include <benchmark/benchmark.h>
