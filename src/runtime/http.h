@@ -65,12 +65,16 @@ class CurlHttpClient final : public HttpClient {
     int64_t post(std::string_view url, std::string_view body) override;
     bool is_online() override;
     void pump(Engine& engine) override;
+    // Posts whose reply the worker has not finished yet (finished replies wait for pump()). Lets a
+    // test hold its frames until the network has answered, so each reply lands on a known frame.
+    size_t unanswered() const;
 
   private:
     struct Worker;
     std::unique_ptr<Worker> worker_;
     HttpOptions options_;
     int64_t next_id_ = 1;
+    size_t in_flight_ = 0;  // posted and not yet handed to the engine
     // The interface check is cached for a second: screens ask every frame.
     int64_t online_checked_ms_ = -1;
     bool online_ = false;

@@ -160,8 +160,14 @@ int64_t CurlHttpClient::post(std::string_view url, std::string_view body) {
         std::lock_guard lock(worker_->mutex);
         worker_->incoming.push_back(std::move(r));
     }
+    ++in_flight_;
     curl_multi_wakeup(worker_->multi);
     return id;
+}
+
+size_t CurlHttpClient::unanswered() const {
+    std::lock_guard lock(worker_->mutex);
+    return in_flight_ - worker_->finished.size();
 }
 
 void CurlHttpClient::pump(Engine& engine) {
@@ -170,6 +176,7 @@ void CurlHttpClient::pump(Engine& engine) {
         std::lock_guard lock(worker_->mutex);
         done.swap(worker_->finished);
     }
+    in_flight_ -= done.size();
     for (auto& e : done) engine.post_async(std::move(e));
 }
 
