@@ -1,5 +1,7 @@
-// tools/scripts/partida_completa.txt frame by frame as the headless runner plays it, from an empty
-// data folder against the runner-server binary on loopback.
+// tools/scripts/partida_completa.txt frame by frame as the headless runner plays it (touches to the
+// platform's panels while one covers the screen, text answers to the desktop dialog), from an empty
+// data folder against the runner-server binary on loopback: each stop seen on the way, then the save
+// file and the server's tables at the end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "rewards/ruleta_diaria.h"
 #include "rewards/ruleta_revivir.h"
 #include "run/menu_pausa.h"
+#include "run/multiplicar_moneda.h"
 #include "run/pantallas_fin_partida.h"
 #include "runtime/dialogs.h"
 #include "runtime/engine.h"
@@ -62,8 +65,9 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
     rt::OverlayStack& capas = h.juego().capas_de_servicios();
     std::vector<std::string> salas;
     // The missions panel, the settings popup, the revive wheel's prize, the game-over screen, the
-    // daily wheel and the pause menu, each seen at some frame.
-    bool vistos[6] = {};
+    // daily wheel, the pause menu and the level-passed screen's multiplier stopped for its video,
+    // each seen at some frame.
+    bool vistos[7] = {};
     const uint64_t total = guion.last_frame() + 200;
     for (uint64_t f = 1; f <= total && !e.end_requested(); ++f) {
         // Each reply lands on the frame after its post, however busy the machine is.
@@ -82,15 +86,18 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
         vistos[3] = vistos[3] || e.exists<BtnTerminarPartida>();
         vistos[4] = vistos[4] || e.exists<Ruleta>();
         vistos[5] = vistos[5] || e.exists<BtnReanudarPartida>();
+        const auto* multiplicador = e.first<BtnAnuncioMultiplicarMoneda>();
+        vistos[6] = vistos[6] || (multiplicador && multiplicador->velocidad == 0);
     }
     EXPECT_TRUE(guion.finished());
     EXPECT_TRUE(e.end_requested()) << "the quit popup's yes ends the game";
     EXPECT_EQ(salas, (std::vector<std::string>{
                          "rm_arranque", "rm_inicio", "rm_historia", "rm_nivel_1", "rm_partida_terminada",
                          "rm_menu_principal", "rm_tienda_skins", "rm_menu_principal", "rm_nivel_procedural",
-                         "rm_menu_principal", "rm_nivel_procedural", "rm_menu_principal"}));
+                         "rm_menu_principal", "rm_nivel_procedural", "rm_partida_terminada",
+                         "rm_nivel_procedural", "rm_menu_principal"}));
     EXPECT_TRUE(e.log().contains("Quit popup: the game ends"));
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(vistos[i]) << "stop " << i;
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(vistos[i]) << "stop " << i;
 
     // The save file as the next start reads it.
     rt::DiskStorage almacen(datos.ruta().string());
@@ -99,10 +106,13 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
     ASSERT_NE(id, 0u) << "the boot's login gave the player an id";
     ArchivoDatosGuardados(almacen, log).leer([&](const DatosGuardados& d) {
         EXPECT_EQ(d.NombreDeUsuario(), "Dino" + std::string(11, ' ')) << "the name typed in the settings";
-        EXPECT_EQ(d.NivelActual(), 2) << "level 1 passed, level 2 lost";
-        EXPECT_EQ(d.Nivel(1), 1);
+        EXPECT_EQ(d.NivelActual(), 3) << "levels 1 and 2 passed";
+        EXPECT_EQ(d.Nivel(2), 1);
+        EXPECT_EQ(d.Nivel(3), 1);
         EXPECT_EQ(d.TotalDeMonedas(), h.estado().TotalMonedas);
-        EXPECT_GE(d.TotalDeMonedas(), 350u + 22u) << "the daily gift's prize and level 1's coins";
+        EXPECT_GE(d.TotalDeMonedas(), 350u + 22u + 98u + 49u)
+            << "the gift, level 1, level 2 and its multiplier";
+        EXPECT_EQ(d.PuntajeDeTemporada(), 22u + 98u) << "levels 1 and 2; a lost run adds nothing";
         int propias = 0;
         for (int n = 1; n <= 100; ++n) propias += d.Skin(n) == 1;
         EXPECT_EQ(propias, 2) << "the first skin and the one the advert unlocked";
@@ -112,7 +122,8 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
         for (int fila = 0; fila < 4; ++fila) tipos.insert(d.MisionActual(fila));
         EXPECT_EQ(tipos.size(), 4u) << "four missions of four kinds";
         EXPECT_EQ(d.ProgresoDeMision(1), 2) << "level 1's shot broke its two cactus";
-        EXPECT_EQ(d.CantidadDeBoosterDisponible(1), 1u) << "booster 1 taken into both runs of level 2";
+        EXPECT_EQ(d.CantidadDeBoosterDisponible(1), 0u)
+            << "booster 1 chosen for both runs of level 2 and for level 3";
     });
 
     // The server's tables: the player, the granted gift, and the season's row.
@@ -120,8 +131,8 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
     ASSERT_EQ(servidor.admin({"show", std::to_string(id)}, salida), 0) << salida;
     EXPECT_EQ(salida.find("last daily gift: never"), std::string::npos) << salida;
     ASSERT_EQ(servidor.admin({"export-season"}, salida), 0) << salida;
-    EXPECT_NE(salida.find("\n1," + std::to_string(id) + ",Ana,22,1,"), std::string::npos)
-        << "level 1's post; the name posted last is the first one: no level was passed after the change\n"
+    EXPECT_NE(salida.find("\n1," + std::to_string(id) + ",Dino,120,23,"), std::string::npos)
+        << "level 2's post: the new name, the season's two levels and the skin worn\n"
         << salida;
 }
 
