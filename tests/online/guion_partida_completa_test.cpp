@@ -31,6 +31,7 @@
 #include "runtime/system_services_overlay.h"
 #include "servidor_local.h"
 #include "support/arnes.h"
+#include "support/guion.h"
 
 namespace {
 
@@ -42,11 +43,9 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
     prueba::ServidorLocal servidor(base_de_datos);
     ASSERT_TRUE(servidor.ok()) << servidor.linea_de_inicio();
     rt::InputScript guion;
-    const auto ruta = std::filesystem::path(RUNNER_SOURCE_DIR) / "tools/scripts/partida_completa.txt";
-    ASSERT_EQ(guion.load_file(ruta.string()), std::nullopt);
+    ASSERT_EQ(prueba::cargar_guion(guion, "partida_completa.txt"), std::nullopt);
 
-    std::ofstream(datos.ruta() / "settings.ini")
-        << "server = " << servidor.direccion() << "\npassword = " << prueba::kClaveServidor << "\n";
+    std::ofstream(datos.ruta() / "settings.ini") << servidor.ajustes_del_juego();
     rt::CurlHttpClient http({.loopback_is_online = true});
     rt::ParticleWorld particulas;
     rt::MeasuringGraphics graficos;
@@ -79,7 +78,7 @@ TEST(GuionPartidaCompleta, DelArranqueAlPopupDeSalida) {
         guion.feed(f, toques, [&](const std::string& t) { return dialogos && dialogos->answer(t); });
         capas.apply_input();
         h.frames(1);
-        if (salas.empty() || salas.back() != e.room_name()) salas.push_back(e.room_name());
+        prueba::anotar_sala(salas, e);
         vistos[0] = vistos[0] || e.exists<FondoControlMisiones>();
         vistos[1] = vistos[1] || e.exists<FondoConfiguracion>();
         vistos[2] = vistos[2] || (e.exists<RuletaRevivir>() && h.estado().vidas > 0);
