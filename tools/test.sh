@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test, then builds again
-# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test once more.
+# under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test once more, and last
+# runs every fuzz target for a few seconds (RUNNER_FUZZ_SECONDS, 0 skips them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
@@ -22,4 +23,9 @@ if [ "${RUNNER_SKIP_SANITIZERS:-0}" != "1" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
   (cd "$root/build/asan" && ctest --output-on-failure --parallel "$jobs" --timeout 900)
+fi
+
+fuzz_seconds=${RUNNER_FUZZ_SECONDS:-5}
+if [ "$fuzz_seconds" != "0" ]; then
+  bash "$root/tools/fuzz.sh" "$fuzz_seconds"
 fi

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build/fuzz, a build of its own) and runs each for SECONDS:
+#   tools/fuzz.sh SECONDS [TARGET...]
+# Each target starts from its seeds in tests/fuzz/corpus/<target>, the seeds made here (save files
+# written by the game, the runner's scripts in tools/scripts, the asset manifest) and what earlier
+# runs found (build/fuzz/corpus/<target>, where new inputs are kept). An input that crashes or trips
+# a sanitizer is written to build/fuzz/hallazgos/ and the script fails.
+# FUZZ_JOBS=N runs each target in N processes at once (libFuzzer's -fork); FUZZ_BUILD=DIR builds
+# elsewhere.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: tools/fuzz.sh SECONDS [TARGET...]" >&2
+  exit 2
+fi
+seconds=$1; shift
+build=${FUZZ_BUILD:-$root/build/fuzz}
+jobs=${FUZZ_JOBS:-1}
+
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRUNNER_FUZZ=ON -DRUNNER_BUILD_TESTS=OFF -DRUNNER_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target runner_fuzz --parallel "$(nproc)"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(sed -n 's/^runner_fuzz_target(\([a-z0-9_]*\) .*/\1/p' "$root/tests/fuzz/CMakeLists.txt")
+fi
+
+# The seeds that are made, not stored.
+mkdir -p "$build/tmp"
+made=$(mktemp -d "$build/tmp/semillas.XXXXXX")
+trap 'rm -rf "$made"' EXIT
+mkdir -p "$made/datos_guardados" "$made/script" "$made/manifest"
+"$build/tests/fuzz/fuzz_semillas" "$made/datos_guardados"
+cp "$root"/tools/scripts/*.txt "$made/script/"
+cp "$root/assets/manifest.txt" "$made/manifest/"
+
+# The save file's seeds are whole records; the others are a line or a few.
+declare -A max_len=([datos_guardados]=24000 [manifest]=65536 [script]=8192)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
+mkdir -p "$build/hallazgos" "$build/registros"
+failed=()
+for t in "${targets[@]}"; do
+  corpus=$build/corpus/$t
+  mkdir -p "$corpus"
+  seeds=()
+  for d in "$root/tests/fuzz/corpus/$t" "$made/$t"; do
+    if [ -d "$d" ]; then seeds+=("$d"); fi
+  done
+  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/hallazgos/$t-"
+        -max_len="${max_len[$t]:-4096}" -timeout=30 -rss_limit_mb=4096)
+  if [ -f "$root/tests/fuzz/$t.dict" ]; then args+=(-dict="$root/tests/fuzz/$t.dict"); fi
+  if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs" -ignore_crashes=0); fi
+  log=$build/registros/$t.log
+  echo "fuzz: $t for ${seconds}s ($jobs process(es)), log in $log"
+  if ! (cd "$build" && "$build/tests/fuzz/fuzz_$t" "${args[@]}" "$corpus" "${seeds[@]}") >"$log" 2>&1; then
+    failed+=("$t")
+    tail -n 40 "$log" >&2
+  fi
+  grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$log" | tail -n 1 | sed "s/^/fuzz: $t: /" || true
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failures in ${failed[*]} (inputs in $build/hallazgos)" >&2
+  exit 1
+fi
