@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "runtime/text_lines.h"
 
@@ -38,39 +40,60 @@ std::optional<std::string> InputScript::parse(std::string_view text) {
         if (w.size() < 2) return fail("missing action");
         std::string_view act = w[1];
         auto need = [&](size_t n) { return w.size() == n + 2; };
-        double a[5]{};
+        double a[4]{};
+        // Coordinates are finite numbers; a NaN or an infinity would reach the touch model.
         auto nums = [&](size_t n) {
             for (size_t i = 0; i < n; ++i)
-                if (!parse_number(w[i + 2], a[i])) return false;
+                if (!parse_number(w[i + 2], a[i]) || !std::isfinite(a[i])) return false;
             return true;
         };
+        // FRAMES is a whole number from 1 up to `max`.
+        uint64_t frames = 0;
+        auto count = [&](size_t i, uint64_t max) {
+            return parse_number(w[i + 2], frames) && frames >= 1 && frames <= max;
+        };
+        // The action's last touch, `length` frames after FRAME, must still have a frame number.
+        auto fits = [&](uint64_t length) { return length <= UINT64_MAX - f; };
+        constexpr const char* kPastTheEnd = "the action ends past the last frame number";
         if (act == "tap") {
             if (!need(2) || !nums(2)) return fail("tap X Y");
+            if (!fits(1)) return fail(kPastTheEnd);
             out.push_back(make(ScriptAction::Down, f, a[0], a[1]));
             out.push_back(make(ScriptAction::Up, f + 1, a[0], a[1]));
         } else if (act == "hold") {
-            if (!need(3) || !nums(3) || a[2] < 1) return fail("hold X Y FRAMES");
+            if (!need(3) || !nums(2) || !count(2, UINT64_MAX)) return fail("hold X Y FRAMES");
+            if (!fits(frames)) return fail(kPastTheEnd);
             out.push_back(make(ScriptAction::Down, f, a[0], a[1]));
-            out.push_back(make(ScriptAction::Up, f + uint64_t(a[2]), a[0], a[1]));
+            out.push_back(make(ScriptAction::Up, f + frames, a[0], a[1]));
         } else if (act == "drag" || act == "swipe") {
             double x1, y1, x2, y2;
-            int n;
+            uint64_t n;
             if (act == "drag") {
-                if (!need(5) || !nums(5) || a[4] < 1) return fail("drag X1 Y1 X2 Y2 FRAMES");
-                x1 = a[0], y1 = a[1], x2 = a[2], y2 = a[3], n = int(a[4]);
+                // A drag is one move a frame: its length is bounded by what a script can hold.
+                if (!need(5) || !nums(4) || !count(4, kMaxDragFrames)) return fail("drag X1 Y1 X2 Y2 FRAMES");
+                x1 = a[0], y1 = a[1], x2 = a[2], y2 = a[3], n = frames;
             } else {
                 if (!need(1)) return fail("swipe right|left|up|down");
                 x1 = kOverlayWidth / 2, y1 = kOverlayHeight / 2, x2 = x1, y2 = y1, n = 4;
-                if (w[2] == "right") x2 += 300;
-                else if (w[2] == "left") x2 -= 300;
-                else if (w[2] == "up") y2 -= 300;
-                else if (w[2] == "down") y2 += 300;
-                else return fail("swipe right|left|up|down");
+                if (w[2] == "right")
+                    x2 += 300;
+                else if (w[2] == "left")
+                    x2 -= 300;
+                else if (w[2] == "up")
+                    y2 -= 300;
+                else if (w[2] == "down")
+                    y2 += 300;
+                else
+                    return fail("swipe right|left|up|down");
             }
+            if (!fits(n + 1)) return fail(kPastTheEnd);
             out.push_back(make(ScriptAction::Down, f, x1, y1));
-            for (int i = 1; i <= n; ++i)
-                out.push_back(make(ScriptAction::Move, f + uint64_t(i), x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n));
-            out.push_back(make(ScriptAction::Up, f + uint64_t(n) + 1, x2, y2));
+            for (uint64_t i = 1; i <= n; ++i) {
+                const double di = double(i), dn = double(n);
+                out.push_back(
+                    make(ScriptAction::Move, f + i, x1 + (x2 - x1) * di / dn, y1 + (y2 - y1) * di / dn));
+            }
+            out.push_back(make(ScriptAction::Up, f + n + 1, x2, y2));
         } else if (act == "back") {
             if (!need(0)) return fail("back takes no arguments");
             out.push_back(make(ScriptAction::Back, f));
@@ -87,22 +110,34 @@ std::optional<std::string> InputScript::parse(std::string_view text) {
             return fail("unknown action '" + std::string(act) + "'");
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
     actions_ = std::move(out);
     next_ = 0;
     pending_text_.clear();
     return std::nullopt;
 }
 
-void InputScript::feed(uint64_t frame, Input& input, const std::function<bool(const std::string&)>& answer_text) {
+void InputScript::feed(uint64_t frame, Input& input,
+                       const std::function<bool(const std::string&)>& answer_text) {
     while (next_ < actions_.size() && actions_[next_].frame <= frame) {
         const auto& a = actions_[next_++];
         switch (a.type) {
-            case ScriptAction::Down: input.touch_down(a.x, a.y); break;
-            case ScriptAction::Move: input.touch_move(a.x, a.y); break;
-            case ScriptAction::Up: input.touch_up(a.x, a.y); break;
-            case ScriptAction::Back: input.back_key(); break;
-            case ScriptAction::Text: pending_text_.push_back(a.text); break;
+            case ScriptAction::Down:
+                input.touch_down(a.x, a.y);
+                break;
+            case ScriptAction::Move:
+                input.touch_move(a.x, a.y);
+                break;
+            case ScriptAction::Up:
+                input.touch_up(a.x, a.y);
+                break;
+            case ScriptAction::Back:
+                input.back_key();
+                break;
+            case ScriptAction::Text:
+                pending_text_.push_back(a.text);
+                break;
         }
     }
     while (!pending_text_.empty() && answer_text && answer_text(pending_text_.front()))

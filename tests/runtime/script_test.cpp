@@ -45,6 +45,15 @@ TEST(InputScript, ActionsBecomeTimedTouches) {
     EXPECT_TRUE(s.finished());
 }
 
+TEST(InputScript, LongestDragAndLastFrameAreKept) {
+    rt::InputScript s;
+    ASSERT_FALSE(s.parse("1 drag 0 0 100000 0 100000\n18446744073709551614 tap 5 5\n"));
+    ASSERT_EQ(s.actions().size(), 100'002u + 2u);
+    EXPECT_EQ(s.actions()[100'001].frame, 100'002u);
+    EXPECT_DOUBLE_EQ(s.actions()[50'000].x, 50'000);
+    EXPECT_EQ(s.actions().back().frame, UINT64_MAX);
+}
+
 TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -56,6 +65,19 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
         {"5 jump\n", "line 1: unknown action 'jump'"},
         {"5 swipe sideways\n", "line 1: swipe right|left|up|down"},
         {"5 drag 1 2 3 4 0\n", "line 1: drag X1 Y1 X2 Y2 FRAMES"},
+        // Lengths that were cast to integers they do not fit, or a drag of a billion moves.
+        {"1 hold 5 5 1e30\n", "line 1: hold X Y FRAMES"},
+        {"1 hold 5 5 nan\n", "line 1: hold X Y FRAMES"},
+        {"1 hold 5 5 2.5\n", "line 1: hold X Y FRAMES"},
+        {"60 drag 100 980 9000 1  9000000000000000000000000060\n", "line 1: drag X1 Y1 X2 Y2 FRAMES"},
+        {"1 drag 0 0 5 5 1000000000\n", "line 1: drag X1 Y1 X2 Y2 FRAMES"},
+        // Coordinates the touch model cannot place.
+        {"1 tap nan 5\n", "line 1: tap X Y"},
+        {"1 drag 0 0 inf 5 3\n", "line 1: drag X1 Y1 X2 Y2 FRAMES"},
+        // A release that would come before its press, its frame number wrapped round.
+        {"18446744073709551615 tap 1 1\n", "line 1: the action ends past the last frame number"},
+        {"18446744073709551000 hold 1 1 1000\n", "line 1: the action ends past the last frame number"},
+        {"18446744073709551613 swipe up\n", "line 1: the action ends past the last frame number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
