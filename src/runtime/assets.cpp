@@ -2,6 +2,7 @@
 #include "runtime/assets.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "runtime/text_lines.h"
@@ -9,7 +10,9 @@
 namespace rt {
 namespace {
 
-bool parse_double(std::string_view s, double& out) { return parse_number(s, out); }
+// Finite numbers only: a NaN origin or frame rate would reach the renderer's integer frame and
+// pixel positions.
+bool parse_double(std::string_view s, double& out) { return parse_number(s, out) && std::isfinite(out); }
 bool parse_int(std::string_view s, int& out) { return parse_number(s, out); }
 // "a<sep>b<sep>c..." into n numbers.
 template <class T>
@@ -93,7 +96,7 @@ std::optional<std::string> Assets::parse(std::string_view text) {
             s.bbox_top = bb[1];
             s.bbox_right = bb[2];
             s.bbox_bottom = bb[3];
-            if (auto v = get("fps"); v && !parse_double(*v, s.fps)) return fail("bad fps");
+            if (auto v = get("fps"); v && (!parse_double(*v, s.fps) || s.fps < 0)) return fail("bad fps");
             if (sprite_ids_.count(name)) return fail("duplicate sprite " + name);
             add_sprite(std::move(s));
         } else if (type == "sound") {

@@ -8,6 +8,7 @@
 //   shader <name>
 //   image <name> file=<file>
 // bbox is inclusive, in frame pixels; fps 0 means the runtime never animates the sprite by itself.
+// Numbers are finite; fps is not negative.
 // Unknown keys are kept for tools and ignored here. A missing name looks up as kNone, never fails.
 #pragma once
 

@@ -1,5 +1,6 @@
 // The asset manifest: any text either loads or is refused with the number of its line, and every
-// sprite that loads has a frame, a size and a box that is not inverted.
+// sprite that loads has a frame, a size, a box that is not inverted and finite numbers.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& s : assets.sprites()) {
         if (s.frames < 1 || s.width < 1 || s.height < 1) std::abort();
         if (s.bbox_left > s.bbox_right || s.bbox_top > s.bbox_bottom) std::abort();
+        if (!std::isfinite(s.origin_x) || !std::isfinite(s.origin_y) || !std::isfinite(s.fps) || s.fps < 0)
+            std::abort();
         if (assets.sprite_info_or_null(assets.sprite(s.name)) != &s) std::abort();
     }
     for (const auto& f : assets.sprite_fonts())

@@ -51,6 +51,10 @@ TEST(Assets, MalformedLinesAreRefusedWithTheirNumber) {
         {"sound\n", "manifest line 1: missing name"},
         {"font f size=3\n", "manifest line 1: font without file"},
         {"sprite s frames 1\n", "manifest line 1: expected key=value"},
+        // Numbers the renderer would turn into frame and pixel integers.
+        {"sprite s frames=2 size=4x4 fps=nan\n", "manifest line 1: bad fps"},
+        {"sprite s frames=2 size=4x4 fps=-5\n", "manifest line 1: bad fps"},
+        {"sprite s frames=2 size=4x4 origin=inf,0\n", "manifest line 1: bad origin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
