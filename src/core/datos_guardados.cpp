@@ -154,6 +154,9 @@ void escribir_defectos(rt::ByteBuffer& buffer, std::uint64_t desde, rt::DebugLog
                 continue;
             }
             const std::uint64_t valor = campo->valor_por_defecto(e);
+            // Past the bytes the buffer holds every byte is already zero: most defaults are, and
+            // writing the twenty thousand of them one by one was most of the work.
+            if (valor == 0 && offset >= buffer.head().size()) continue;
             switch (campo->ancho) {
                 case 1:
                     buffer.write_u8(offset, static_cast<std::uint8_t>(valor));
