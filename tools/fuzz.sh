@@ -6,8 +6,7 @@
 # written by the game, the runner's scripts in tools/scripts, the asset manifest) and what earlier
 # runs found (build/fuzz/corpus/<target>, where new inputs are kept). An input that crashes or trips
 # a sanitizer is written to build/fuzz/hallazgos/ and the script fails.
-# FUZZ_JOBS=N runs each target in N processes at once (libFuzzer's -fork); FUZZ_BUILD=DIR builds
-# elsewhere.
+# FUZZ_JOBS=N runs each target in N processes at once; FUZZ_BUILD=DIR builds elsewhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -54,14 +53,26 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/hallazgos/$t-"
         -max_len="${max_len[$t]:-4096}" -timeout=30 -rss_limit_mb=4096)
   if [ -f "$root/tests/fuzz/$t.dict" ]; then args+=(-dict="$root/tests/fuzz/$t.dict"); fi
-  if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs" -ignore_crashes=0); fi
-  log=$build/registros/$t.log
-  echo "fuzz: $t for ${seconds}s ($jobs process(es)), log in $log"
-  if ! (cd "$build" && "$build/tests/fuzz/fuzz_$t" "${args[@]}" "$corpus" "${seeds[@]}") >"$log" 2>&1; then
-    failed+=("$t")
-    tail -n 40 "$log" >&2
-  fi
-  grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$log" | tail -n 1 | sed "s/^/fuzz: $t: /" || true
+  log=$build/registros/$t
+  echo "fuzz: $t for ${seconds}s in $jobs process(es), logs in $log.*.log"
+  # The processes share the corpus folder and take up what the others add to it as they go.
+  rm -f "$log".*.log
+  pids=()
+  for i in $(seq 1 "$jobs"); do
+    (cd "$build" && exec "$build/tests/fuzz/fuzz_$t" "${args[@]}" "$corpus" "${seeds[@]}") \
+      >"$log.$i.log" 2>&1 &
+    pids+=($!)
+  done
+  ok=1
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      ok=0
+      tail -n 40 "$log.$((i + 1)).log" >&2
+    fi
+  done
+  runs=$(cat "$log".*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ n += $1 } END { print n + 0 }')
+  echo "fuzz: $t: $runs executions"
+  if [ "$ok" -eq 0 ]; then failed+=("$t"); fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failures in ${failed[*]} (inputs in $build/hallazgos)" >&2
