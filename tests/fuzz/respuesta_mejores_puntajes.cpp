@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::holds_alternative<juego::RespuestaBaneo>(respuesta) != (texto == "BAN")) std::abort();
     if (const auto* datos = std::get_if<juego::DatosMejoresPuntajes>(&respuesta)) {
         if (datos->entradas.size() > max_entradas || datos->posicion == 0) std::abort();
+        // What is drawn: no control characters in a name, whatever the reply carried.
+        for (const auto& e : datos->entradas)
+            for (const unsigned char c : e.nombre)
+                if (c < 0x20 || c == 0x7F) std::abort();
     }
 
     // "<id>-<reset>-<position>-" and "<base64 name>,<score>,<skin>|" per entry, as the server writes it.
@@ -33,11 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<juego::EntradaMejoresPuntajes> entradas;
     while (datos.remaining_bytes() > 0) {
         juego::EntradaMejoresPuntajes e;
+        // Printable names, which come back byte for byte; the others lose their control bytes.
         e.nombre = datos.ConsumeRandomLengthString(20);
+        for (char& c : e.nombre) c = static_cast<char>(0x20 + static_cast<unsigned char>(c) % 95);
         e.puntaje = datos.ConsumeIntegral<std::uint64_t>();
-        e.skin = datos.ConsumeIntegral<std::uint64_t>();
-        enviado += common::base64_encode(e.nombre) + "," + std::to_string(e.puntaje) + "," +
-                   std::to_string(e.skin) + "|";
+        e.skin = std::to_string(datos.ConsumeIntegral<std::uint64_t>());
+        enviado += common::base64_encode(e.nombre) + "," + std::to_string(e.puntaje) + "," + e.skin + "|";
         entradas.push_back(std::move(e));
     }
     const auto leido = juego::leer_respuesta_mejores_puntajes(enviado, max_entradas);

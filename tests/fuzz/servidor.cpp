@@ -128,7 +128,8 @@ void revisar(std::string_view endpoint, std::string_view cuerpo, const std::stri
         if (!d || !d->id || *d->id == 0) falla("the game cannot read the leaderboard");
         if (d->entradas.size() > settings.leaderboard_max_rows) falla("more lines than the server sends");
         for (const auto& e : d->entradas)
-            if (!server::is_allowed_name(e.nombre) || !server::is_known_skin(e.skin))
+            if (!server::is_allowed_name(e.nombre) || !solo_digitos(e.skin) || e.skin.size() > 19 ||
+                !server::is_known_skin(std::stoull(e.skin)))
                 falla("a line the server refuses");
     } else if (endpoint == "TiempoParaRecompensa.php") {
         if (r == "Error") return;
