@@ -6,7 +6,8 @@
 # written by the game, the runner's scripts in tools/scripts, the asset manifest) and what earlier
 # runs found (build/fuzz/corpus/<target>, where new inputs are kept). An input that crashes or trips
 # a sanitizer is written to build/fuzz/hallazgos/ and the script fails.
-# FUZZ_JOBS=N runs each target in N processes at once; FUZZ_BUILD=DIR builds elsewhere.
+# FUZZ_JOBS=N runs each target in N processes at once; FUZZ_RUNS=N stops a target after N
+# executions over all its processes, when that comes before SECONDS; FUZZ_BUILD=DIR builds elsewhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -16,6 +17,7 @@ fi
 seconds=$1; shift
 build=${FUZZ_BUILD:-$root/build/fuzz}
 jobs=${FUZZ_JOBS:-1}
+runs_wanted=${FUZZ_RUNS:-}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRUNNER_FUZZ=ON -DRUNNER_BUILD_TESTS=OFF -DRUNNER_BUILD_BENCH=OFF >/dev/null
@@ -53,6 +55,7 @@ for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/hallazgos/$t-"
         -max_len="${max_len[$t]:-4096}" -timeout=30 -rss_limit_mb=4096)
   if [ -f "$root/tests/fuzz/$t.dict" ]; then args+=(-dict="$root/tests/fuzz/$t.dict"); fi
+  if [ -n "$runs_wanted" ]; then args+=(-runs=$(((runs_wanted + jobs - 1) / jobs))); fi
   log=$build/registros/$t
   echo "fuzz: $t for ${seconds}s in $jobs process(es), logs in $log.*.log"
   # The processes share the corpus folder and take up what the others add to it as they go.
@@ -71,7 +74,8 @@ for t in "${targets[@]}"; do
     fi
   done
   runs=$(cat "$log".*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ n += $1 } END { print n + 0 }')
-  echo "fuzz: $t: $runs executions"
+  rate=$(cat "$log".*.log | sed -n 's/^stat::average_exec_per_sec: *//p' | awk '{ n += $1 } END { print n + 0 }')
+  echo "fuzz: $t: $runs executions, $rate exec/s"
   if [ "$ok" -eq 0 ]; then failed+=("$t"); fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
