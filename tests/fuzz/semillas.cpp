@@ -1,6 +1,8 @@
 // Writes the seed save files of the save-file target into a folder: files as the game writes them
 // (a new one, one in play, an old one from before the missions, a banned player's) cut to the
 // record's length, the rest of a real file being zeros that are never read, and two cut short.
+// Made at each run, they follow the record as the game now writes it; corpus/datos_guardados keeps
+// files of an earlier writer, which players still have.
 //   fuzz_semillas FOLDER
 #include <cstdint>
 #include <cstdio>
