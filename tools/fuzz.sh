@@ -78,6 +78,7 @@ for t in "${targets[@]}"; do
   echo "fuzz: $t: $runs executions, $rate exec/s"
   if [ "$ok" -eq 0 ]; then failed+=("$t"); fi
 done
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failures in ${failed[*]} (inputs in $build/hallazgos)" >&2
   exit 1
