@@ -73,8 +73,15 @@ for t in "${targets[@]}"; do
       tail -n 40 "$log.$((i + 1)).log" >&2
     fi
   done
-  runs=$(cat "$log".*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ n += $1 } END { print n + 0 }')
-  rate=$(cat "$log".*.log | sed -n 's/^stat::average_exec_per_sec: *//p' | awk '{ n += $1 } END { print n + 0 }')
+  # A process killed from outside (the out-of-memory killer of a busy machine) prints no final
+  # figures: its last status line counts then.
+  runs=0 rate=0
+  for f in "$log".*.log; do
+    read -r n r < <(awk '/^#[0-9]+\t/ { s = substr($1, 2); for (i = 1; i < NF; i++) if ($i == "exec/s:") q = $(i + 1) }
+      /^stat::number_of_executed_units:/ { n = $2 } /^stat::average_exec_per_sec:/ { r = $2 }
+      END { if (n == "") { n = s; r = q } print n + 0, r + 0 }' "$f")
+    runs=$((runs + n)) rate=$((rate + r))
+  done
   echo "fuzz: $t: $runs executions, $rate exec/s"
   if [ "$ok" -eq 0 ]; then failed+=("$t"); fi
 done
