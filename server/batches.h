@@ -40,6 +40,9 @@ class Batches {
         queued_.push_back(&me);
         if (leading_ < under_way_) {
             ++leading_;
+            // Marked as a leader while its item waits in the queue, so that no other leader hands it
+            // a second place, which it would never free.
+            me.lead = true;
         } else {
             lock.unlock();
             {
