@@ -34,13 +34,15 @@
 //   control (a ScreenOverlay the runner draws and feeds touches); the consent form is a panel with
 //   an accept button, and the answer is kept in the data folder ("advert_consent.txt"). A headless
 //   run asks for no consent. Loads take
-//   half a second of frames and succeed. Calls are written to the debug log.
+//   half a second of frames and succeed, and shows come on screen, unless a test tool's fault
+//   source (set_faults) fails them. Calls are written to the debug log.
 // - FakeAdverts: for tests; load delays and failures, show outcomes and the consent status are
 //   scripted, and every call is recorded.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -206,12 +208,19 @@ class DesktopAdverts final : public Adverts, public ScreenOverlay {
     bool captures_input() const override { return on_screen(); }
     void draw(Graphics& g) override;
     void touch_up(double x, double y) override;
+    std::vector<overlay_ui::Rect> controls() const override;
+
+    // For test tools: asked at each load and each show of an advert (never of the consent form);
+    // true makes that load fail ("no fill") or that show fail.
+    using FaultSource = std::function<bool(AdvertFormat format, bool show)>;
+    void set_faults(FaultSource faults) { faults_ = std::move(faults); }
 
     static constexpr overlay_ui::Rect kCloseBox{900, 60, 1040, 200};
     static constexpr overlay_ui::Rect kAcceptBox{240, 1300, 840, 1460};
 
   private:
     LoadOutcome next_load(AdvertFormat f) override;
+    bool show_fails(AdvertFormat f) override;
     int consent_after_request(int mode) override;
     void consent_given() override;
     void note(std::string_view line) override;
@@ -221,6 +230,7 @@ class DesktopAdverts final : public Adverts, public ScreenOverlay {
     bool ask_consent_;
     DebugLog* log_ = nullptr;
     int fps_ = 60;
+    FaultSource faults_;
 };
 
 class FakeAdverts final : public Adverts {

@@ -17,8 +17,13 @@ constexpr int kWhite = 16777215, kBlack = 0, kDarkGrey = 3158064, kGrey = 842150
 DesktopAdverts::DesktopAdverts(Storage* storage, bool ask_consent)
     : storage_(storage), ask_consent_(ask_consent) {}
 
-Adverts::LoadOutcome DesktopAdverts::next_load(AdvertFormat) {
-    return {true, uint64_t(std::max(1, fps_ / 2))};
+Adverts::LoadOutcome DesktopAdverts::next_load(AdvertFormat f) {
+    const bool fails = f != AdvertFormat::ConsentForm && faults_ && faults_(f, false);
+    return {!fails, uint64_t(std::max(1, fps_ / 2))};
+}
+
+bool DesktopAdverts::show_fails(AdvertFormat f) {
+    return f != AdvertFormat::ConsentForm && faults_ && faults_(f, true);
 }
 
 int DesktopAdverts::consent_after_request(int) {
@@ -61,6 +66,12 @@ void DesktopAdverts::touch_up(double x, double y) {
     }
     if (kCloseBox.contains(x, y))
         close_showing(showing()->format == AdvertFormat::Rewarded && countdown_frames() == 0);
+}
+
+std::vector<overlay_ui::Rect> DesktopAdverts::controls() const {
+    if (!showing()) return {};
+    if (showing()->format == AdvertFormat::ConsentForm) return {kAcceptBox};
+    return {kCloseBox};
 }
 
 void DesktopAdverts::draw(Graphics& g) {

@@ -117,6 +117,12 @@ void DesktopDialogs::touch_up(double x, double y) {
         cancel();
 }
 
+std::vector<overlay_ui::Rect> DesktopDialogs::controls() const {
+    if (message()) return {kMessageButton};
+    if (text_input()) return {kOkBox, kCancelBox};
+    return {};
+}
+
 void DesktopDialogs::draw(Graphics& g) {
     using namespace overlay_ui;
     if (!captures_input()) return;

@@ -96,6 +96,7 @@ class DesktopDialogs final : public Dialogs, public ScreenOverlay {
     bool captures_input() const override { return text_input() || message(); }
     void draw(Graphics& g) override;
     void touch_up(double x, double y) override;
+    std::vector<overlay_ui::Rect> controls() const override;
 
     static constexpr overlay_ui::Rect kFieldBox{120, 1000, 960, 1120};
     static constexpr overlay_ui::Rect kOkBox{560, 1200, 960, 1340};

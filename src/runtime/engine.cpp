@@ -125,6 +125,13 @@ void Engine::add_room(RoomDef room) {
 
 bool Engine::has_room(std::string_view name) const { return rooms_.count(std::string(name)) > 0; }
 
+std::vector<std::string> Engine::room_names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, room] : rooms_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 void Engine::start(std::string_view room) { enter_room(std::string(room)); }
 
 void Engine::room_goto(std::string_view room) {

@@ -99,6 +99,8 @@ public:
     // ---- rooms ----
     void add_room(RoomDef room);
     bool has_room(std::string_view name) const;
+    // Every room added, in name order.
+    std::vector<std::string> room_names() const;
     // Enters the first room at once (outside any frame).
     void start(std::string_view room);
     // Both take effect at the start of the next frame; the last request of a frame wins.

@@ -7,6 +7,12 @@
 
 namespace rt {
 
+void HttpClient::pump(Engine& engine) {
+    std::vector<AsyncEvent> out;
+    take_replies(engine.frame(), out);
+    for (AsyncEvent& e : out) engine.post_async(std::move(e));
+}
+
 AsyncEvent http_reply_event(int64_t id, int status, std::string result, std::string error) {
     AsyncEvent e;
     e.kind = AsyncKind::Http;
@@ -41,8 +47,8 @@ bool FakeHttpClient::answered(int64_t id) const {
     return std::find(answered_.begin(), answered_.end(), id) != answered_.end();
 }
 
-void FakeHttpClient::pump(Engine& engine) {
-    frame_now_ = engine.frame();
+void FakeHttpClient::take_replies(uint64_t frame, std::vector<AsyncEvent>& out) {
+    frame_now_ = frame;
     const uint64_t upcoming = frame_now_ + 1;
     // Stable: replies due in the same frame arrive in the order they were scripted.
     std::vector<Due> later;
@@ -51,8 +57,8 @@ void FakeHttpClient::pump(Engine& engine) {
             later.push_back(std::move(d));
         } else if (!answered(d.id)) {  // one final event per request, whatever the script says
             answered_.push_back(d.id);
-            engine.post_async(http_reply_event(d.id, d.status, std::move(d.result),
-                                               d.status == 0 ? "" : "scripted failure"));
+            out.push_back(http_reply_event(d.id, d.status, std::move(d.result),
+                                           d.status == 0 ? "" : "scripted failure"));
         }
     }
     due_ = std::move(later);

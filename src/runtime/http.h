@@ -16,10 +16,13 @@
 //   "Content-Type: application/x-www-form-urlencoded", and connect and total time limits apply.
 // - FakeHttpClient: for tests. Records every post and answers with scripted replies in the frames
 //   the test chooses; can be offline.
+// - FlakyHttpClient: for test tools, in front of another client: refuses, slows and garbles posts
+//   and drops the connection at random, as a phone's network can.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "runtime/async.h"
+#include "runtime/random.h"
 
 namespace rt {
 
@@ -40,7 +44,10 @@ class HttpClient {
     // Whether the device has a network connection now. Cheap enough to ask every frame.
     virtual bool is_online() = 0;
     // Hands finished replies to the engine; called once before each frame on the game's thread.
-    virtual void pump(Engine& engine) = 0;
+    void pump(Engine& engine);
+    // What pump() posts: the reply events due by the frame after `frame` (the engine's last frame),
+    // moved to the end of out. A client in front of another takes the inner one's replies this way.
+    virtual void take_replies(uint64_t frame, std::vector<AsyncEvent>& out) = 0;
 };
 
 // The event that answers request id.
@@ -64,8 +71,8 @@ class CurlHttpClient final : public HttpClient {
 
     int64_t post(std::string_view url, std::string_view body) override;
     bool is_online() override;
-    void pump(Engine& engine) override;
-    // Posts whose reply the worker has not finished yet (finished replies wait for pump()). Lets a
+    void take_replies(uint64_t frame, std::vector<AsyncEvent>& out) override;
+    // Posts whose reply the worker has not finished yet (finished replies wait for take_replies()). Lets a
     // test hold its frames until the network has answered, so each reply lands on a known frame.
     size_t unanswered() const;
 
@@ -90,7 +97,7 @@ class FakeHttpClient final : public HttpClient {
 
     int64_t post(std::string_view url, std::string_view body) override;
     bool is_online() override { return online_; }
-    void pump(Engine& engine) override;
+    void take_replies(uint64_t frame, std::vector<AsyncEvent>& out) override;
 
     // Offline: is_online() is false and every post fails (status -1) one frame after it is made.
     void set_online(bool on) { online_ = on; }
@@ -126,6 +133,60 @@ class FakeHttpClient final : public HttpClient {
     uint64_t frame_now_ = 0;  // the engine's frame at the last pump
     int64_t next_id_ = 1;
     bool online_ = true;
+};
+
+// Stands in front of another client and makes its network as bad as a phone's can be: at random a
+// post is refused (it fails in the next frame and is never sent), slowed (its reply held back), or
+// answered with junk (a completed reply whose body is random bytes, cut short, changed in a few
+// bytes, an error page, very long, or empty); and now and then the connection drops for a spell,
+// during which is_online() is false and every post is refused. Each request still gets exactly one
+// reply. The choices come from its own generator, so a seed gives the same faults for the same
+// traffic.
+class FlakyHttpClient final : public HttpClient {
+  public:
+    struct Odds {
+        double refuse = 0.05;  // of the posts
+        double slow = 0.10;
+        double junk = 0.10;
+        uint64_t max_delay_frames = 1800;  // a slowed reply is held back 1 to this many frames
+        double offline_spell = 0.0005;     // chance each frame that the connection drops
+        uint64_t max_offline_frames = 900;
+    };
+    struct Counts {
+        uint64_t posts = 0, refused = 0, slowed = 0, junk = 0, offline_spells = 0;
+    };
+
+    FlakyHttpClient(HttpClient& inner, uint64_t seed, Odds odds);
+    FlakyHttpClient(HttpClient& inner, uint64_t seed) : FlakyHttpClient(inner, seed, Odds{}) {}
+
+    int64_t post(std::string_view url, std::string_view body) override;
+    bool is_online() override;
+    void take_replies(uint64_t frame, std::vector<AsyncEvent>& out) override;
+
+    const Counts& counts() const { return counts_; }
+
+  private:
+    enum class Fate { Pass, Slow, Junk };
+    struct Sent {
+        int64_t id;  // ours
+        Fate fate;
+        uint64_t delay;
+    };
+    struct Held {
+        uint64_t frame;  // delivered in the first pump whose coming frame is at least this
+        AsyncEvent event;
+    };
+    std::string junk(const std::string& body);
+
+    HttpClient& inner_;
+    Random random_;
+    Odds odds_;
+    Counts counts_;
+    std::map<int64_t, Sent> sent_;  // by the inner client's id
+    std::vector<Held> held_;
+    int64_t next_id_ = 1;
+    uint64_t frame_ = 0;          // the engine's last frame at the last take_replies
+    uint64_t offline_until_ = 0;  // frames up to this one run without a connection
 };
 
 }  // namespace rt

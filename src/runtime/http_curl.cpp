@@ -170,14 +170,14 @@ size_t CurlHttpClient::unanswered() const {
     return in_flight_ - worker_->finished.size();
 }
 
-void CurlHttpClient::pump(Engine& engine) {
+void CurlHttpClient::take_replies(uint64_t /*frame*/, std::vector<AsyncEvent>& out) {
     std::vector<AsyncEvent> done;
     {
         std::lock_guard lock(worker_->mutex);
         done.swap(worker_->finished);
     }
     in_flight_ -= done.size();
-    for (auto& e : done) engine.post_async(std::move(e));
+    for (auto& e : done) out.push_back(std::move(e));
 }
 
 // Connected when an interface other than loopback is up with an address (or loopback itself, when

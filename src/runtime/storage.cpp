@@ -123,6 +123,19 @@ bool operator==(const ByteBuffer& a, const ByteBuffer& b) {
                        [](std::uint8_t byte) { return byte == 0; });
 }
 
+std::uint64_t ByteBuffer::fingerprint() const {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&](std::uint8_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    for (unsigned i = 0; i < 8; ++i) mix(static_cast<std::uint8_t>(size_ >> (8 * i)));
+    // Trailing zeros of the head are left out: they read the same as the zeros past it.
+    const auto last = std::find_if(head_.rbegin(), head_.rend(), [](std::uint8_t b) { return b != 0; });
+    for (auto it = head_.begin(); it != last.base(); ++it) mix(*it);
+    return h;
+}
+
 // ---- Storage ----
 
 bool Storage::valid_name(std::string_view name) {
@@ -332,6 +345,28 @@ const ByteBuffer* MemoryStorage::file(std::string_view name) const {
 
 void MemoryStorage::put(std::string_view name, ByteBuffer data) {
     files_.insert_or_assign(std::string(name), std::move(data));
+}
+
+// ---- WatchedStorage ----
+
+bool WatchedStorage::exists(std::string_view name) {
+    const bool found = inner_.exists(name);
+    last_error_ = inner_.last_error();
+    return found;
+}
+
+std::optional<ByteBuffer> WatchedStorage::load(std::string_view name) {
+    auto data = inner_.load(name);
+    last_error_ = inner_.last_error();
+    return data;
+}
+
+bool WatchedStorage::save(std::string_view name, const ByteBuffer& data) {
+    if (before_) before_(name, data);
+    const bool saved = inner_.save(name, data);
+    last_error_ = inner_.last_error();
+    if (saved && after_) after_(name, data);
+    return saved;
 }
 
 }  // namespace rt

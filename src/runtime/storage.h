@@ -12,10 +12,13 @@
 //   folder, so a crash or a failed write at any point leaves either the old file or the new one whole.
 // - MemoryStorage: an in-memory folder for tests, which can make a save fail as an interrupted one
 //   would (the stored file keeps its old content) and make loads fail.
+// - WatchedStorage: in front of another storage, tells a test tool of every save before it starts
+//   and once it has succeeded.
 // All calls run on the game's one thread; none of them is thread-safe.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -64,6 +67,9 @@ class ByteBuffer {
 
     // Same size and same bytes, however much of each is held in memory.
     friend bool operator==(const ByteBuffer& a, const ByteBuffer& b);
+    // A 64-bit fingerprint of the size and the bytes (FNV-1a): equal buffers give equal ones, however
+    // much of each is held in memory.
+    std::uint64_t fingerprint() const;
 
   private:
     bool fits(std::uint64_t offset, std::uint64_t width) const;
@@ -148,6 +154,24 @@ class MemoryStorage final : public Storage {
     bool fail_loads_ = false;
     int loads_ = 0;
     int saves_ = 0;
+};
+
+class WatchedStorage final : public Storage {
+  public:
+    // Called with the file's name and the bytes that are about to replace it, or have replaced it.
+    using Watcher = std::function<void(std::string_view name, const ByteBuffer& data)>;
+
+    explicit WatchedStorage(Storage& inner) : inner_(inner) {}
+    void set_before_save(Watcher w) { before_ = std::move(w); }
+    void set_after_save(Watcher w) { after_ = std::move(w); }
+
+    bool exists(std::string_view name) override;
+    std::optional<ByteBuffer> load(std::string_view name) override;
+    bool save(std::string_view name, const ByteBuffer& data) override;
+
+  private:
+    Storage& inner_;
+    Watcher before_, after_;
 };
 
 }  // namespace rt

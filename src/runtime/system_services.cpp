@@ -152,6 +152,11 @@ void DesktopSystemServices::touch_up(double x, double y) {
     if (web_view_close_button() && kCloseBox.contains(x, y)) press_close_button();
 }
 
+std::vector<overlay_ui::Rect> DesktopSystemServices::controls() const {
+    if (web_view_close_button()) return {kCloseBox};
+    return {};
+}
+
 void DesktopSystemServices::draw(Graphics& g) {
     using namespace overlay_ui;
     if (web_view_open()) {

@@ -105,6 +105,7 @@ class DesktopSystemServices final : public SystemServices, public ScreenOverlay 
     bool captures_input() const override { return web_view_open(); }
     void draw(Graphics& g) override;
     void touch_up(double x, double y) override;
+    std::vector<overlay_ui::Rect> controls() const override;
 
     static constexpr overlay_ui::Rect kCloseBox{880, 80, 1040, 240};
 

@@ -25,6 +25,11 @@ void OverlayStack::touch_up(double x, double y) {
     if (ScreenOverlay* o = top()) o->touch_up(x, y);
 }
 
+std::vector<overlay_ui::Rect> OverlayStack::controls() const {
+    ScreenOverlay* o = top();
+    return o ? o->controls() : std::vector<overlay_ui::Rect>{};
+}
+
 void OverlayStack::set_font(AssetId font) {
     for (ScreenOverlay* o : overlays_) o->set_font(font);
 }

@@ -18,6 +18,13 @@
 
 namespace rt {
 
+namespace overlay_ui {
+struct Rect {
+    double x1, y1, x2, y2;
+    bool contains(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+}  // namespace overlay_ui
+
 class ScreenOverlay {
   public:
     virtual ~ScreenOverlay() = default;
@@ -28,6 +35,9 @@ class ScreenOverlay {
     // Overlay units. Only called while captures_input() is true.
     virtual void touch_down(double /*x*/, double /*y*/) {}
     virtual void touch_up(double x, double y) = 0;
+    // Where the controls a player can press are while it captures input (overlay units), for test
+    // tools that press them.
+    virtual std::vector<overlay_ui::Rect> controls() const { return {}; }
 
     // The font its texts are drawn with (a TTF font of the asset catalogue); kNone: the renderer's.
     void set_font(AssetId font) { font_ = font; }
@@ -48,6 +58,8 @@ class OverlayStack {
     void touch_down(double x, double y);
     void touch_up(double x, double y);
     void set_font(AssetId font);
+    // The controls of the overlay that takes the touches (none while none does).
+    std::vector<overlay_ui::Rect> controls() const;
 
     // Raw touches for the overlays (overlay units), from a window or a script, while they capture
     // input; apply_input() turns them into touch_down / touch_up once a frame.
@@ -62,11 +74,6 @@ class OverlayStack {
 
 // Shared drawing of the overlays' panels and buttons (overlay units, BGR colours).
 namespace overlay_ui {
-
-struct Rect {
-    double x1, y1, x2, y2;
-    bool contains(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
 
 void fill(Graphics& g, const Rect& r, int colour, double alpha = 1);
 // Centred text, wrapped at wrap_width overlay units (-1: no wrapping).

@@ -211,6 +211,55 @@ TEST(DesktopAdverts, RewardOnlyAfterTheCountdownAndTouchesStayOffTheGame) {
               (Strings{"rewarded_shown", "reward_earned", "rewarded_dismissed"}));
 }
 
+TEST(DesktopAdverts, FaultSourceFailsLoadsAndShowsButNeverTheConsentForm) {
+    rt::DesktopAdverts ads;
+    rig::Rig r({.adverts = &ads});
+    std::vector<std::string> asked;
+    bool fail = true;
+    ads.set_faults([&](AdvertFormat f, bool show) {
+        asked.push_back(std::string(show ? "show " : "load ") +
+                        (f == AdvertFormat::Rewarded ? "rewarded" : "other"));
+        return fail;
+    });
+    const int64_t load = ads.load_rewarded();
+    r.frames(60);
+    EXPECT_EQ(types_for(r, load), (Strings{"rewarded_load_failed"}));
+    EXPECT_FALSE(ads.rewarded_loaded());
+
+    fail = false;
+    ads.load_rewarded();
+    r.frames(60);
+    ASSERT_TRUE(ads.rewarded_loaded());
+    fail = true;
+    const int64_t show = ads.show_rewarded();
+    r.frame();
+    EXPECT_EQ(types_for(r, show), (Strings{"rewarded_show_failed"}));
+    EXPECT_FALSE(ads.on_screen());
+
+    const int64_t form = ads.load_consent_form();
+    r.frames(60);
+    EXPECT_EQ(types_for(r, form), (Strings{"consent_form_loaded"}));
+    EXPECT_EQ(asked, (Strings{"load rewarded", "load rewarded", "show rewarded"}));
+}
+
+TEST(DesktopAdverts, ControlsAreTheCloseOrTheAcceptBoxWhileOnScreen) {
+    rt::DesktopAdverts ads;
+    rig::Rig r({.adverts = &ads});
+    EXPECT_TRUE(ads.controls().empty());
+    ads.load_interstitial();
+    r.frames(60);
+    ads.show_interstitial();
+    ASSERT_EQ(ads.controls().size(), 1u);
+    EXPECT_EQ(ads.controls()[0].x1, rt::DesktopAdverts::kCloseBox.x1);
+    ads.touch_up(rt::DesktopAdverts::kCloseBox.x1 + 1, rt::DesktopAdverts::kCloseBox.y1 + 1);
+    EXPECT_TRUE(ads.controls().empty());
+    ads.load_consent_form();
+    r.frames(60);
+    ads.show_consent_form();
+    ASSERT_EQ(ads.controls().size(), 1u);
+    EXPECT_EQ(ads.controls()[0].y1, rt::DesktopAdverts::kAcceptBox.y1);
+}
+
 TEST(DesktopAdverts, ConsentGivenOnceIsRememberedInTheDataFolder) {
     rt::MemoryStorage storage;
     {

@@ -208,3 +208,83 @@ TEST(FakeHttpClient, OfflinePostsFailInTheNextFrame) {
 }
 
 }  // namespace
+
+// The flaky network in front of a fake that answers every post with "reply N" a frame later.
+TEST(FlakyHttpClient, EachFaultKeepsOneReplyPerRequest) {
+    using Odds = rt::FlakyHttpClient::Odds;
+    struct Case {
+        const char* name;
+        Odds odds;
+        bool sent;            // the posts reach the inner client
+        int status;           // of every reply
+        bool body_kept;       // the inner client's body arrives as it was
+        uint64_t min_frames;  // from the post to its reply, at least
+    };
+    const Case cases[] = {
+        {"nothing goes wrong", {0, 0, 0, 1, 0, 1}, true, 0, true, 1},
+        {"refused", {1, 0, 0, 1, 0, 1}, false, -1, false, 1},
+        {"slowed", {0, 1, 0, 40, 0, 1}, true, 0, true, 2},
+        {"junk", {0, 0, 1, 1, 0, 1}, true, 0, false, 1},
+        {"offline all along", {0, 0, 0, 1, 1, 1}, false, -1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::FakeHttpClient inner;
+        rt::FlakyHttpClient http(inner, 99, c.odds);
+        rig::Rig r({.http = &http});
+        constexpr int kPosts = 60;
+        for (int i = 0; i < kPosts; ++i) inner.reply_next(0, "reply " + std::to_string(i), 1);
+        r.frame();
+        std::vector<int64_t> ids;
+        for (int i = 0; i < kPosts; ++i) {
+            ids.push_back(http.post("https://x/a", "n=" + std::to_string(i)));
+            if (i % 3 == 0) r.frame();
+        }
+        const uint64_t last_post = r.engine.frame();
+        r.frames(60);
+        EXPECT_EQ(inner.sent().size(), c.sent ? size_t(kPosts) : 0u);
+        EXPECT_EQ(http.counts().posts, uint64_t(kPosts));
+        int kept = 0;
+        for (int i = 0; i < kPosts; ++i) {
+            int count = 0;
+            const rt::AsyncEvent* e = reply_for(r, ids[size_t(i)], &count);
+            ASSERT_NE(e, nullptr) << "post " << i;
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(e->num("status"), c.status);
+            kept += e->str("result") == "reply " + std::to_string(i);
+        }
+        EXPECT_EQ(kept, c.body_kept ? kPosts : 0);
+        // The last post's reply comes no sooner than the fault allows.
+        for (const auto& g : r.rec->got) {
+            if (g.event.num("id") == double(ids.back())) {
+                EXPECT_GE(g.frame, last_post + c.min_frames);
+            }
+        }
+    }
+}
+
+TEST(FlakyHttpClient, DefaultOddsMixTheFaultsAndAnswerEveryPost) {
+    rt::FakeHttpClient inner;
+    rt::FlakyHttpClient http(inner, 7);
+    rig::Rig r({.http = &http});
+    std::vector<int64_t> ids;
+    for (int frame = 0; frame < 3000; ++frame) {
+        if (frame % 5 == 0) {
+            inner.reply_next(0, "0_1_0", 2);
+            ids.push_back(http.post("https://x/a", "b"));
+        }
+        r.frame();
+    }
+    r.frames(2000);  // longer than the longest hold-up
+    const auto& c = http.counts();
+    EXPECT_GT(c.refused, 0u);
+    EXPECT_GT(c.slowed, 0u);
+    EXPECT_GT(c.junk, 0u);
+    EXPECT_GT(c.offline_spells, 0u);
+    EXPECT_EQ(inner.sent().size(), ids.size() - c.refused) << "a refused post is never sent";
+    for (int64_t id : ids) {
+        int count = 0;
+        reply_for(r, id, &count);
+        ASSERT_EQ(count, 1) << id;
+    }
+}

@@ -157,6 +157,17 @@ TEST(ByteBuffer, ZeroTailIsNotHeldInMemory) {
     EXPECT_FALSE(rt::ByteBuffer(10) == rt::ByteBuffer(11));
 }
 
+TEST(ByteBuffer, FingerprintFollowsEqualityNotTheHead) {
+    rt::ByteBuffer b(kBig);
+    b.write_u16(100, 0x0100);
+    rt::ByteBuffer same(std::vector<std::uint8_t>(5000, 0), kBig);
+    same.write_u8(101, 1);
+    EXPECT_EQ(b.fingerprint(), same.fingerprint());
+    same.write_u8(4000, 7);
+    EXPECT_NE(b.fingerprint(), same.fingerprint());
+    EXPECT_NE(rt::ByteBuffer(10).fingerprint(), rt::ByteBuffer(11).fingerprint()) << "the length counts";
+}
+
 TEST(DiskStorage, CreatesItsFolderAndRoundTripsASparseFile) {
     TempFolder tmp;
     const fs::path folder = tmp.ruta() / "nested" / "data";
@@ -333,6 +344,31 @@ TEST(MemoryStorage, InterruptedSaveKeepsTheOldFileAndLoadsCanFail) {
     EXPECT_TRUE(*storage.load("f") == second);
     EXPECT_EQ(storage.saves(), 2);
     EXPECT_EQ(storage.loads(), 1);
+}
+
+TEST(WatchedStorage, TellsOfEverySaveBeforeAndAfterAndPassesTheRestThrough) {
+    rt::MemoryStorage inner;
+    rt::WatchedStorage watched(inner);
+    std::vector<std::string> seen;
+    watched.set_before_save([&](std::string_view name, const rt::ByteBuffer& data) {
+        seen.push_back("before " + std::string(name) + " " + std::to_string(data.size()) + " stored " +
+                       std::to_string(inner.file(name) != nullptr));
+    });
+    watched.set_after_save([&](std::string_view name, const rt::ByteBuffer& data) {
+        seen.push_back("after " + std::string(name) + " " + std::to_string(data.size()) + " stored " +
+                       std::to_string(inner.file(name) != nullptr));
+    });
+    ASSERT_TRUE(watched.save("f", rt::ByteBuffer(8)));
+    inner.interrupt_next_save();
+    EXPECT_FALSE(watched.save("g", rt::ByteBuffer(4)));
+    EXPECT_NE(watched.last_error().find("interrupted"), std::string::npos) << "the inner error is kept";
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"before f 8 stored 0", "after f 8 stored 1", "before g 4 stored 0"}))
+        << "a failed save is announced and never reported done";
+    EXPECT_TRUE(watched.exists("f"));
+    EXPECT_FALSE(watched.load("g").has_value());
+    EXPECT_NE(watched.last_error().find("no such file"), std::string::npos);
+    EXPECT_EQ(watched.load("f")->size(), 8u);
 }
 
 }  // namespace
