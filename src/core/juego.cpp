@@ -87,6 +87,9 @@ void Juego::paso() {
 const rt::GameSettings& Juego::ajustes() const { return plataforma_->ajustes; }
 rt::OverlayStack& Juego::capas_de_servicios() { return plataforma_->capas; }
 rt::DesktopDialogs* Juego::dialogos_de_escritorio() { return plataforma_->dialogos.get(); }
+rt::DesktopAdverts* Juego::anuncios_de_escritorio() {
+    return plataforma_->anuncios.get();
+}
 
 Juego::~Juego() = default;
 

@@ -13,6 +13,7 @@
 
 namespace rt {
 class OpenAlAudio;
+class DesktopAdverts;
 class DesktopDialogs;
 class OverlayStack;
 class Vibrator;
@@ -58,6 +59,9 @@ public:
     // The desktop dialogs, for the keyboard and the script's text answers; nullptr when the caller
     // gave its own dialog service.
     rt::DesktopDialogs* dialogos_de_escritorio();
+    // The simulated adverts, for test tools that make them fail; nullptr when the caller gave its
+    // own advert service.
+    rt::DesktopAdverts* anuncios_de_escritorio();
 
 private:
     static rt::Services completar(rt::Services s, const Configuracion& c, std::unique_ptr<rt::Storage>& propio,
