@@ -112,9 +112,9 @@ RespuestaNombre atender_respuesta_nombre(const rt::Instance& self, const rt::Asy
     if (e.str("type") != rt::kTextInputAnswerType || e.str("id") != kIdDialogoNombre)
         return RespuestaNombre::Ignorada;
     rt::Engine& engine = self.engine();
-    // A dialog left with its second button (or dismissed) brings no text. Asking again would trap
-    // the player in a dialog they just chose to leave, so nothing reopens it: the title room asks
-    // at its next start, and the settings keep the stored name.
+    // A dialog left with its second button (or dismissed) brings no text. Asking again at once
+    // would trap the player in a dialog they just chose to leave, so nothing reopens it here: the
+    // title room asks again when its prompt is tapped, and the settings keep the stored name.
     if (!e.has("String") || e.str("cancelled") == "1") {
         engine.log().write("Name dialog left without an answer: nothing stored");
         return RespuestaNombre::Abandonada;

@@ -28,7 +28,7 @@ bool nombre_vacio(std::string_view nombre);
 
 enum class RespuestaNombre {
     Ignorada,    // another type or another request id: not ours
-    Abandonada,  // the dialog was left without a text: nothing stored, nothing reopened
+    Abandonada,  // the dialog was left without a text: nothing stored, nothing reopened at once
     Aceptada,    // stored in the save file and in EstadoGlobal
     Rechazada,   // empty or over 15 bytes: the retry form is open again
 };

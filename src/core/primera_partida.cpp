@@ -7,6 +7,7 @@
 #include "core/nombre_jugador.h"
 #include "core/transiciones.h"
 #include "runtime/audio.h"
+#include "runtime/dialogs.h"
 #include "runtime/engine.h"
 
 namespace juego {
@@ -36,7 +37,17 @@ void ControlInicio::on_async(const rt::AsyncEvent& e) {
 }
 
 void ControlInicio::on_global_tap(const rt::Gesture&) {
-    if (nombre_vacio(global(*this).NombreUsuario)) return;
+    EstadoGlobal& g = global(*this);
+    if (nombre_vacio(g.NombreUsuario)) {
+        // A dialog left without a name, or a name of spaces only, would leave the prompt doing
+        // nothing until the next start of the game: the tap asks again.
+        const rt::Dialogs* dialogos = engine().services().dialogs;
+        if (dialogos && !dialogos->text_input()) {
+            g.EntradaNombreJugador.clear();
+            abrir_dialogo_nombre(*this, primera_forma(g.EntradaNombreJugador));
+        }
+        return;
+    }
     room_goto_fade(*this, "rm_historia", kBlanco, rt::Fixed(0.05));
 }
 

@@ -1,5 +1,6 @@
 // The first run: the title room rm_inicio with ControlInicio (name entry and the blinking prompt)
-// and the story room rm_historia with Historia, whose last picture leads into level 1.
+// and the story room rm_historia with Historia, whose last picture leads into level 1. While no
+// name is stored, a tap on the title asks for one again.
 #pragma once
 
 #include "runtime/fixed.h"

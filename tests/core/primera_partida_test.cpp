@@ -1,4 +1,5 @@
-// The first run: the title room's prompt, its tap and its dialog left without a name; the story's
+// The first run: the title room's prompt, its tap and its dialog left without a name, which a tap
+// on the title asks again; the story's
 // pictures, fades, taps and song; and a new player's whole path from an empty data folder to level 1
 // by the script in tools/scripts.
 #include "core/primera_partida.h"
@@ -128,12 +129,13 @@ TEST(PrimeraPartida, ToqueDelTituloSoloConNombre) {
         std::string nombre;     // stored before the room starts
         std::string respuesta;  // typed into the dialog when it opens ("" = none opens)
         bool va_a_la_historia;
+        size_t dialogos;  // opened in all
     };
     const Case cases[] = {
-        {"a stored name: no dialog, the tap goes on", "Ana" + std::string(12, ' '), "", true},
-        {"a typed name", kQuinceEspacios, "Ana", true},
-        {"spaces only count as no name", kQuinceEspacios, "   ", false},
-        {"a lone emoji leaves 11 spaces, which is a name", kQuinceEspacios, "\xF0\x9F\x98\x80", true},
+        {"a stored name: no dialog, the tap goes on", "Ana" + std::string(12, ' '), "", true, 0},
+        {"a typed name", kQuinceEspacios, "Ana", true, 1},
+        {"spaces only count as no name: the tap asks again", kQuinceEspacios, "   ", false, 2},
+        {"a lone emoji leaves 11 spaces, which is a name", kQuinceEspacios, "\xF0\x9F\x98\x80", true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,11 +151,11 @@ TEST(PrimeraPartida, ToqueDelTituloSoloConNombre) {
             s.h.frames(1);
         }
         s.h.tap(540, 960);
-        s.h.tap(100, 300);  // a second tap while the fade runs starts nothing more
+        s.h.tap(100, 300);  // a second tap while the fade runs (or the new ask is open) does nothing more
         EXPECT_EQ(s.e().count<Transicion>(), c.va_a_la_historia ? 1 : 0);
         s.h.frames(40);
         EXPECT_EQ(s.e().room_name(), c.va_a_la_historia ? "rm_historia" : "rm_inicio");
-        EXPECT_EQ(s.dialogos.opened().size(), c.nombre == kQuinceEspacios ? 1u : 0u) << "nothing asks again";
+        EXPECT_EQ(s.dialogos.opened().size(), c.dialogos);
     }
 }
 
@@ -168,45 +170,38 @@ TEST(PrimeraPartida, FundidoAlaHistoriaBlancoPaso005) {
     EXPECT_EQ(t->nivelalfa, rt::Fixed(0.05));
 }
 
-TEST(PrimeraPartida, DialogoAbandonadoNoVuelveHastaElProximoArranque) {
+// Leaving the first dialog without a name used to leave the title room with a prompt that did
+// nothing until the game was started again.
+TEST(PrimeraPartida, DialogoAbandonadoVuelveAlTocarElTitulo) {
     rt::MemoryStorage almacen;
-    {
-        rt::FakeDialogs dialogos;
-        rt::Services servicios;
-        servicios.dialogs = &dialogos;
-        servicios.storage = &almacen;
-        prueba::Arnes h(servicios);
-        h.arrancar();  // boot from an empty store
-        h.frames(130);
-        ASSERT_EQ(h.engine().room_name(), "rm_inicio");
-        ASSERT_EQ(dialogos.opened().size(), 1u);
-        ASSERT_TRUE(dialogos.cancel());
-        h.frames(1);
-        EXPECT_TRUE(h.engine().log().contains("Name dialog left without an answer: nothing stored"));
-        for (int i = 0; i < 5; ++i) {
-            h.tap(540, 960);
-            h.frames(30);
-        }
-        EXPECT_EQ(dialogos.opened().size(), 1u) << "the dialog is not reopened";
-        EXPECT_EQ(dialogos.text_input(), nullptr);
-        EXPECT_EQ(h.engine().room_name(), "rm_inicio");
-        EXPECT_FALSE(h.engine().exists<Transicion>());
-    }
-    // The next start of the game asks again.
     rt::FakeDialogs dialogos;
     rt::Services servicios;
     servicios.dialogs = &dialogos;
     servicios.storage = &almacen;
     prueba::Arnes h(servicios);
-    h.arrancar();
+    h.arrancar();  // boot from an empty store
     h.frames(130);
+    ASSERT_EQ(h.engine().room_name(), "rm_inicio");
     ASSERT_EQ(dialogos.opened().size(), 1u);
-    EXPECT_EQ(dialogos.opened()[0].title, "Ingresa un nombre de jugador");
+    ASSERT_TRUE(dialogos.cancel());
+    h.frames(30);
+    EXPECT_TRUE(h.engine().log().contains("Name dialog left without an answer: nothing stored"));
+    EXPECT_EQ(dialogos.text_input(), nullptr) << "not reopened by itself";
+
+    h.tap(540, 960);
+    ASSERT_EQ(dialogos.opened().size(), 2u) << "the tap asks again";
+    EXPECT_EQ(dialogos.opened()[1].title, "Ingresa un nombre de jugador");
+    EXPECT_EQ(dialogos.opened()[1].initial_text, "");
+    EXPECT_FALSE(h.engine().exists<Transicion>());
+    h.tap(540, 960);
+    EXPECT_EQ(dialogos.opened().size(), 2u) << "not twice while it is open";
+
     ASSERT_TRUE(dialogos.answer("Ana"));
-    h.frames(20);  // the boot's fade has cleared (a tap while it runs starts no fade)
+    h.frames(1);
     h.tap(540, 960);
     h.frames(40);
     EXPECT_EQ(h.engine().room_name(), "rm_historia");
+    EXPECT_EQ(dialogos.opened().size(), 2u);
 }
 
 TEST(PrimeraPartida, HistoriaFundidosYToques) {
