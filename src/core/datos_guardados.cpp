@@ -359,6 +359,39 @@ std::uint16_t DatosGuardados::NivelActual() const {
     return static_cast<std::uint16_t>(leer_entero(kNivelActual, 0));
 }
 
+// ---- LoteDeGuardado: several accesses, one save ----
+
+namespace {
+// The batches open on this thread, the last opened first.
+thread_local LoteDeGuardado* lotes_abiertos = nullptr;
+}  // namespace
+
+LoteDeGuardado::LoteDeGuardado(rt::Storage& storage, rt::DebugLog& log)
+    : storage_(storage), log_(log), anterior_(lotes_abiertos), exterior_(abierto(storage) == nullptr) {
+    lotes_abiertos = this;
+}
+
+LoteDeGuardado::~LoteDeGuardado() {
+    lotes_abiertos = anterior_;
+    if (!exterior_ || !escrito_) return;
+    // Saving what was built on a failed load would put defaults over the player's progress.
+    if (!cargado_) {
+        log_.write(std::string(ArchivoDatosGuardados::kNombreArchivo) +
+                   " not saved: it could not be loaded, so the change is dropped");
+        return;
+    }
+    if (!storage_.save(ArchivoDatosGuardados::kNombreArchivo, buffer_))
+        log_.write(std::string(ArchivoDatosGuardados::kNombreArchivo) +
+                   " could not be saved: " + storage_.last_error());
+}
+
+LoteDeGuardado* LoteDeGuardado::abierto(const rt::Storage& storage) {
+    LoteDeGuardado* hallado = nullptr;
+    for (LoteDeGuardado* l = lotes_abiertos; l; l = l->anterior_)
+        if (&l->storage_ == &storage && l->exterior_) hallado = l;
+    return hallado;
+}
+
 // ---- ArchivoDatosGuardados: the file ----
 
 ArchivoDatosGuardados::ArchivoDatosGuardados(rt::Storage& storage, rt::DebugLog& log)
@@ -379,10 +412,28 @@ rt::ByteBuffer ArchivoDatosGuardados::cargar(bool& cargado) {
     return rt::ByteBuffer();
 }
 
+rt::ByteBuffer& ArchivoDatosGuardados::abrir(rt::ByteBuffer& propio, bool& cargado) {
+    LoteDeGuardado* lote = LoteDeGuardado::abierto(storage_);
+    if (!lote) {
+        propio = cargar(cargado);
+        return propio;
+    }
+    if (!lote->leido_) {
+        lote->leido_ = true;
+        lote->buffer_ = cargar(lote->cargado_);
+    }
+    cargado = lote->cargado_;
+    return lote->buffer_;
+}
+
 void ArchivoDatosGuardados::terminar(const rt::ByteBuffer& buffer, bool cargado,
                                      const DatosGuardados& datos) {
     guardado_ = true;
     if (!datos.escrito()) return;
+    if (LoteDeGuardado* lote = LoteDeGuardado::abierto(storage_)) {
+        lote->escrito_ = true;  // saved when the batch closes
+        return;
+    }
     // Saving what was built on a failed load would put defaults over the player's progress.
     if (!cargado) {
         guardado_ = false;

@@ -12,6 +12,9 @@
 //       d.set_MisionCumplida(tipo, 1);
 //   });
 //
+// A change that takes several accesses (a run's coins and its level, a prize and the mission it
+// counts for) is made inside one LoteDeGuardado, so that it reaches the file in one save.
+//
 // What the view does with files that are not as the game writes them (each case leaves a line in the
 // debug log that names it):
 // - A file shorter than the record: a field that does not lie wholly inside it reads as its default,
@@ -141,6 +144,33 @@ class DatosGuardados {
     mutable bool corto_avisado_ = false;
 };
 
+// Several accesses that make one change: while a batch is open on a storage, every access to the
+// file there works on the one copy the batch loaded at its first access, each access seeing the
+// ones before it, and the batch saves that copy once, as it closes, when anything was written. A
+// kill at any moment so leaves the file as it was before the change or after all of it, never
+// part of it. A batch opened inside another on the same storage is part of the outer one.
+class LoteDeGuardado {
+  public:
+    LoteDeGuardado(rt::Storage& storage, rt::DebugLog& log);
+    ~LoteDeGuardado();
+    LoteDeGuardado(const LoteDeGuardado&) = delete;
+    LoteDeGuardado& operator=(const LoteDeGuardado&) = delete;
+
+  private:
+    friend class ArchivoDatosGuardados;
+    // The outermost batch open on the storage, or nullptr.
+    static LoteDeGuardado* abierto(const rt::Storage& storage);
+
+    rt::Storage& storage_;
+    rt::DebugLog& log_;
+    LoteDeGuardado* anterior_;  // the batch opened before this one, on any storage
+    bool exterior_;             // the outermost on its storage: it holds the copy and saves it
+    bool leido_ = false;        // the copy has been loaded (or its load failed)
+    bool cargado_ = false;      // the load succeeded
+    bool escrito_ = false;
+    rt::ByteBuffer buffer_;
+};
+
 // The save file in the storage folder, reached only through leer and modificar.
 class ArchivoDatosGuardados {
   public:
@@ -166,6 +196,8 @@ class ArchivoDatosGuardados {
 
   private:
     rt::ByteBuffer cargar(bool& cargado);
+    // The copy an access works on: the open batch's, or a fresh load into propio.
+    rt::ByteBuffer& abrir(rt::ByteBuffer& propio, bool& cargado);
     void terminar(const rt::ByteBuffer& buffer, bool cargado, const DatosGuardados& datos);
 
     rt::Storage& storage_;
@@ -176,7 +208,8 @@ class ArchivoDatosGuardados {
 template <class F, class... A>
 auto ArchivoDatosGuardados::leer(F&& f, A&&... args) {
     bool cargado = false;
-    rt::ByteBuffer buffer = cargar(cargado);
+    rt::ByteBuffer propio;
+    rt::ByteBuffer& buffer = abrir(propio, cargado);
     const DatosGuardados datos(buffer, log_);
     return std::invoke(std::forward<F>(f), datos, std::forward<A>(args)...);
 }
@@ -184,7 +217,8 @@ auto ArchivoDatosGuardados::leer(F&& f, A&&... args) {
 template <class F, class... A>
 auto ArchivoDatosGuardados::modificar(F&& f, A&&... args) {
     bool cargado = false;
-    rt::ByteBuffer buffer = cargar(cargado);
+    rt::ByteBuffer propio;
+    rt::ByteBuffer& buffer = abrir(propio, cargado);
     DatosGuardados datos(buffer, log_);
     using Resultado = std::invoke_result_t<F, DatosGuardados&, A...>;
     if constexpr (std::is_void_v<Resultado>) {

@@ -132,7 +132,9 @@ void BtnOmitirMisionAnuncio::on_async(const rt::AsyncEvent& e) {
 
 void BtnOmitirMisionAnuncio::omitir() {
     rt::Engine& e = engine();
-    // The advert counts first, in an access of its own: a kind-6 row may complete before it leaves.
+    // The advert's count and the skip reach the file in one save.
+    LoteDeGuardado lote(juego_de(*this).almacen(), e.log());
+    // The advert counts first: a kind-6 row may complete before it leaves.
     contabilizar_anuncio_en_misiones(*this);
     const std::int64_t sale = numMision;
     const int fila = posMision;

@@ -67,6 +67,8 @@ Ruleta::Ruleta() : RuletaBase(configuracion_diaria()) {}
 
 void Ruleta::entregar_premio(std::int64_t premio) {
     rt::Engine& e = engine();
+    // The prize and its mission count reach the file in one save.
+    LoteDeGuardado lote(juego_de(*this).almacen(), e.log());
     if (rt::Push* push = e.services().push)
         push->schedule_local({"play_again", kSegundosEntreRegalos, "Ruleta lista",
                               "¡Vuelve a girar la ruleta pare recibir premios!", "{}"});

@@ -141,16 +141,21 @@ void superar_partida(rt::Instance& self) {
     crear_en_vista<TotalDinero>(self, 130, 24, -1);
 
     const std::uint64_t puntaje = static_cast<std::uint64_t>(std::max<std::int64_t>(0, g.puntajePartida));
-    cobrar_partida(self, puntaje);
-    ArchivoDatosGuardados(juego_de(self).almacen(), e.log()).modificar([&](DatosGuardados& d) {
-        // Nothing is unlocked past the table's last level, and the level number stops at 65,535.
-        g.nivelActual = d.registrar_nivel_superado(g.nivelActual);
-        const std::uint64_t tope = std::numeric_limits<std::uint64_t>::max();
-        g.puntajeTemporada = puntaje > tope - g.puntajeTemporada ? tope : g.puntajeTemporada + puntaje;
-        d.set_PuntajeDeTemporada(g.puntajeTemporada);
-        d.set_Tutorial(1);
-        d.set_GenerarNivel(0);
-    });
+    {
+        // The run's coins and the next level reach the file together: coins without the level
+        // would pay the same level twice.
+        LoteDeGuardado lote(juego_de(self).almacen(), e.log());
+        cobrar_partida(self, puntaje);
+        ArchivoDatosGuardados(juego_de(self).almacen(), e.log()).modificar([&](DatosGuardados& d) {
+            // Nothing is unlocked past the table's last level, and the level number stops at 65,535.
+            g.nivelActual = d.registrar_nivel_superado(g.nivelActual);
+            const std::uint64_t tope = std::numeric_limits<std::uint64_t>::max();
+            g.puntajeTemporada = puntaje > tope - g.puntajeTemporada ? tope : g.puntajeTemporada + puntaje;
+            d.set_PuntajeDeTemporada(g.puntajeTemporada);
+            d.set_Tutorial(1);
+            d.set_GenerarNivel(0);
+        });
+    }
     // The level sent is the one just unlocked.
     registrar_niveles_en_bd(self, g.nivelActual, 1);
 

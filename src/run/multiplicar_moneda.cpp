@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
 #include "core/monedas.h"
@@ -104,6 +105,8 @@ void MultiplicadorMoneda::otorgar() {
     // The band is the one under the pointer since the tap, so the total counted is the one offered.
     const std::int64_t total = total_del_multiplicador(monedas, xPuntero);
     monedas = extra_del_multiplicador(monedas, xPuntero);
+    // The extra coins and the advert's count reach the file in one save.
+    LoteDeGuardado lote(juego_de(*this).almacen(), engine().log());
     aumentar_moneda(*this, static_cast<std::uint64_t>(monedas));
     if (PantallaFinPartida* p = pantalla()) {
         p->monedaObetivo = total;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/datos_guardados.h"
 #include "core/interfaz.h"
 #include "core/juego.h"
 #include "core/monedas.h"
@@ -113,6 +114,8 @@ void PantallaFinPartida::on_tap(const rt::Gesture&) {
 void BtnTerminarPartida::on_create() {
     Base::on_create();
     EstadoGlobal& g = global(*this);
+    // The run's coins and its missions reach the file in one save.
+    LoteDeGuardado lote(juego_de(*this).almacen(), engine().log());
     cobrar_partida(*this, static_cast<std::uint64_t>(std::max<std::int64_t>(0, g.puntajePartida)));
     verificar_superar_misiones(*this);
 }

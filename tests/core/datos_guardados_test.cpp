@@ -534,4 +534,61 @@ TEST(DatosGuardados, FailedLoadNeverSavesDefaultsOverTheFile) {
     EXPECT_FALSE(f.archivo.guardado());
 }
 
+TEST(LoteDeGuardado, SeveralAccessesReachTheFileInOneSaveAtTheEnd) {
+    Fixture f;
+    const int cargas = f.storage.loads();
+    const int guardados = f.storage.saves();
+    {
+        juego::LoteDeGuardado lote(f.storage, f.log);
+        f.archivo.modificar(&DatosGuardados::set_TotalDeMonedas, 700);
+        EXPECT_EQ(f.archivo.leer(&DatosGuardados::TotalDeMonedas), 700u)
+            << "each access sees the ones before";
+        {
+            juego::LoteDeGuardado dentro(f.storage, f.log);  // part of the outer one
+            ArchivoDatosGuardados(f.storage, f.log).modificar(&DatosGuardados::set_Skin, 4, 1);
+        }
+        f.archivo.modificar(&DatosGuardados::set_NivelActual, 12);
+        EXPECT_EQ(f.storage.saves(), guardados) << "nothing is saved while the batch is open";
+        EXPECT_EQ(valor_en(f.guardado(), 8, 8), 0u);
+        EXPECT_EQ(f.storage.loads(), cargas + 1);
+    }
+    EXPECT_EQ(f.storage.saves(), guardados + 1);
+    EXPECT_EQ(valor_en(f.guardado(), 8, 8), 700u);
+    EXPECT_EQ(valor_en(f.guardado(), 20150, 1), 1u);
+    EXPECT_EQ(valor_en(f.guardado(), 53, 2), 12u);
+
+    // A batch that only reads, or that runs on another storage, saves nothing here.
+    rt::MemoryStorage otro;
+    ArchivoDatosGuardados archivo_otro(otro, f.log);
+    {
+        juego::LoteDeGuardado lote(f.storage, f.log);
+        f.archivo.leer(&DatosGuardados::TotalDeMonedas);
+        archivo_otro.modificar(&DatosGuardados::set_TotalDeMonedas, 3);
+        EXPECT_EQ(valor_en(*otro.file(kArchivo), 8, 8), 3u) << "saved at once: no batch is open there";
+    }
+    EXPECT_EQ(f.storage.saves(), guardados + 1);
+}
+
+TEST(LoteDeGuardado, AFailedLoadOrSaveKeepsTheOldFile) {
+    Fixture f;
+    f.archivo.modificar(&DatosGuardados::set_TotalDeMonedas, 100);
+    const rt::ByteBuffer antes = f.guardado();
+    {
+        juego::LoteDeGuardado lote(f.storage, f.log);
+        f.storage.set_load_failure(true);
+        f.archivo.modificar(&DatosGuardados::set_TotalDeMonedas, 5);
+        f.storage.set_load_failure(false);
+        f.archivo.modificar(&DatosGuardados::set_Tutorial, 1);
+    }
+    EXPECT_TRUE(f.guardado() == antes) << "the batch's copy was never loaded: nothing is saved over the file";
+    EXPECT_TRUE(f.log.contains("not saved"));
+    {
+        juego::LoteDeGuardado lote(f.storage, f.log);
+        f.archivo.modificar(&DatosGuardados::set_TotalDeMonedas, 5);
+        f.storage.interrupt_next_save();
+    }
+    EXPECT_TRUE(f.guardado() == antes);
+    EXPECT_TRUE(f.log.contains("could not be saved"));
+}
+
 }  // namespace
