@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "escena_misiones.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -143,7 +144,11 @@ TEST(BtnOmitirMisionAnuncio, AKindSixRowCountsTheAdvertFirstAndKeepsItsBanner) {
     s.entrar(m);
     s.abrir_panel();
     s.tap_omitir(0);
-    s.terminar_anuncio();
+    {
+        prueba::GuardadosContados contados(s.engine());
+        s.terminar_anuncio();
+        EXPECT_EQ(contados.guardados(), 1) << "the advert's count and the skip in one save";
+    }
     EXPECT_EQ(s.banner(), "Haz completado una misi%n.") << "the skip's own banner is dropped";
     EXPECT_EQ(s.fila(0), 5);
     EXPECT_EQ(s.cumplida(6), 0);

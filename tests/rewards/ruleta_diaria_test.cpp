@@ -15,6 +15,7 @@
 #include "rewards/misiones.h"
 #include "rewards/recompensa_diaria.h"
 #include "runtime/engine.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -244,7 +245,9 @@ TEST(RuletaDiaria, ElPremioCuentaParaLaMisionSieteSinBanner) {
         });
         s.abrir_ruleta();
         for (int i = 0; i < c.premios; ++i) {
+            prueba::GuardadosContados contados(s.engine());
             premio_en(s, 20);
+            EXPECT_EQ(contados.guardados(), 1) << "the coins and the mission's count in one save";
             s.cerrar_mensaje();
         }
         EXPECT_EQ(s.archivo().leer(&DatosGuardados::ProgresoDeMision, 7), c.progreso_final);

@@ -12,6 +12,7 @@
 
 #include "core/datos_guardados.h"
 #include "run/escena_fin.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -219,7 +220,11 @@ TEST(SuperarPartida, WritesTheLevelTheSeasonAndTheCoinsIntoTheFileAndNothingElse
         const auto ruta = f.e.arnes().datos() / "DoNotErase.bin";
         std::vector<char> esperado = bytes(ruta);
 
-        superar_partida(f.e.colocador());
+        {
+            prueba::GuardadosContados contados(f.engine());
+            superar_partida(f.e.colocador());
+            EXPECT_EQ(contados.guardados(), 1) << "the coins and the next level in one save";
+        }
 
         poner(esperado, 8, 320, 8);    // the coins, with the run's 250
         poner(esperado, 16, 250, 8);   // the personal best, beaten

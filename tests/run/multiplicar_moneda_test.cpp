@@ -12,6 +12,7 @@
 #include "core/transiciones.h"
 #include "run/escena_fin.h"
 #include "runtime/system_services.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -178,8 +179,12 @@ TEST(MultiplicadorMoneda, ALateRewardRunsTheCountOnAndCountsTheAdvertForTheMissi
     ASSERT_EQ(s.pantalla->monedasMostrar, 10);
     const rt::AssetId tick = s.engine().assets().sound("snd_aumentar_puntaje");
     const int ticks = s.f.e.audio().times_played(tick);
-    s.tocar_en(540);
-    s.f.e.frames(10);
+    {
+        prueba::GuardadosContados contados(s.engine());
+        s.tocar_en(540);
+        s.f.e.frames(10);
+        EXPECT_EQ(contados.guardados(), 1) << "the extra coins and the advert's count in one save";
+    }
     EXPECT_EQ(s.pantalla->monedasMostrar, 30);
     EXPECT_EQ(s.f.e.audio().times_played(tick), ticks + 2);
     EXPECT_EQ(archivo.leer(&DatosGuardados::ProgresoDeMision, 6), 1);

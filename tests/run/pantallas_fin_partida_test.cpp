@@ -15,6 +15,7 @@
 #include "run/escena_fin.h"
 #include "run/menu_prepartida.h"
 #include "runtime/graphics_recording.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -124,7 +125,11 @@ TEST(BtnTerminarPartida, BanksAndMergesOnceAndATapAtOnceLeavesForTheMainMenu) {
     f.g().puntajePartida = 35;
     f.g().misiones[0] = 4;  // chests opened; kind 0 stands in a row of a new file
     f.e.audio().manager_play_looped("CancionJuego");
-    f.perder_la_ultima_vida();  // no video: the game-over screen alone
+    {
+        prueba::GuardadosContados contados(e);
+        f.perder_la_ultima_vida();  // no video: the game-over screen alone
+        EXPECT_EQ(contados.guardados(), 1) << "the coins and the missions in one save";
+    }
     ASSERT_TRUE(e.exists<BtnTerminarPartida>());
     EXPECT_EQ(f.g().TotalMonedas, 135u);
 
