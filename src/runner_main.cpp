@@ -147,7 +147,7 @@ bool pump_window(rt::Window& window, rt::DesktopDialogs* dialogs, rt::Input& inp
 }
 
 // The save journal the kill test reads: a line as each save begins and one once it has succeeded,
-// "begin|end FRAME NAME FINGERPRINT", written straight to the file so that a line written is there
+// "begin|end STEP NAME FINGERPRINT", written straight to the file so that a line written is there
 // even when the process is killed the next instant.
 class SaveJournal {
   public:
@@ -180,13 +180,15 @@ struct SaveChecks {
     // Frames in which the save file was saved more than once: a kill between two such saves would
     // leave half a change behind.
     std::map<std::string, uint64_t> several_in_a_frame;  // by room
-    long long frame = -1;
+    long long step = -1;
     int in_frame = 0;
 
-    void check(rt::Storage& disk, rt::Engine& engine, long long at) {
+    // `step` counts the game's steps (each start-up, each frame, a start hook's run), `at` is the
+    // frame for the messages.
+    void check(rt::Storage& disk, rt::Engine& engine, long long step_now, long long at) {
         ++saves;
-        if (at != frame) {
-            frame = at;
+        if (step_now != step) {
+            step = step_now;
             in_frame = 0;
         }
         if (++in_frame == 2) {
@@ -308,6 +310,9 @@ int main(int argc, char** argv) {
     uint64_t next = SDL_GetPerformanceCounter();
     bool open = true;
     long long f = 1;
+    // The save journal and the save checks count steps, not frames: a start-up of the game (and a
+    // start hook's run) is a step of its own, so its saves are never taken for a frame's.
+    long long paso = 0;
     // One start of the game; the random player starts it again each time it ends.
     for (int start = 0; open && (opt.frames < 0 || f <= opt.frames); ++start) {
         rt::ParticleWorld particles;
@@ -324,12 +329,12 @@ int main(int argc, char** argv) {
             disk = std::make_unique<rt::DiskStorage>(config.carpeta_datos.string());
             watched = std::make_unique<rt::WatchedStorage>(*disk);
             watched->set_before_save([&](std::string_view name, const rt::ByteBuffer& data) {
-                journal.line("begin", f, name, data.fingerprint());
+                journal.line("begin", paso, name, data.fingerprint());
             });
             watched->set_after_save([&](std::string_view name, const rt::ByteBuffer& data) {
-                journal.line("end", f, name, data.fingerprint());
+                journal.line("end", paso, name, data.fingerprint());
                 if (monkey && running && name == juego::ArchivoDatosGuardados::kNombreArchivo)
-                    checks.check(*disk, *running, f);
+                    checks.check(*disk, *running, paso, f);
             });
             services.storage = watched.get();
         }
@@ -358,11 +363,15 @@ int main(int argc, char** argv) {
             rt::dialogs_use_sdl_text_input(*d);
         if (rt::DesktopAdverts* a = game.anuncios_de_escritorio(); a && monkey)
             a->set_faults(monkey->advert_faults());
+        ++paso;
         game.arrancar();
         all_rooms = engine.room_names();
         if (start == 0) {
             // The boot room has run its start-up: begin the run as a start button would.
-            if (opt.start_level > 0) juego::comenzar_partida(game, opt.start_level);
+            if (opt.start_level > 0) {
+                ++paso;
+                juego::comenzar_partida(game, opt.start_level);
+            }
             if (opt.room_test) {
                 engine.add_room(rt::room_test({"spr_fondo_1", "spr_caminando_1", "spr_bloques", "spr_moneda",
                                                "spr_particula_accion_exitosa"}));
@@ -386,6 +395,7 @@ int main(int argc, char** argv) {
                         [&](const std::string& text) { return dialogs && dialogs->answer(text); });
             if (monkey) monkey->feed(engine, overlays, engine.services().dialogs, dialogs);
             overlays.apply_input();
+            ++paso;
             game.paso();
             overlays.draw(engine.gfx());
             engine.gfx().end_frame();
