@@ -72,7 +72,9 @@ class RedConmutable : public rt::HttpClient {
     bool conectado = true;
     int64_t post(std::string_view url, std::string_view body) override { return fake.post(url, body); }
     bool is_online() override { return conectado; }
-    void pump(rt::Engine& e) override { fake.pump(e); }
+    void take_replies(uint64_t frame, std::vector<rt::AsyncEvent>& out) override {
+        fake.take_replies(frame, out);
+    }
 };
 
 // Frames, with a short sleep for the network, until `listo` holds or a generous bound passes.
