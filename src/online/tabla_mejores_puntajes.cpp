@@ -170,45 +170,52 @@ void TablaMejoresPuntajes::on_create() {
     rt::Engine& e = engine();
     Juego& juego = juego_de(*this);
     EstadoGlobal& g = juego.estado();
-    ArchivoDatosGuardados archivo(juego.almacen(), e.log());
+    bool pedir_resena = false;
+    {
+        // The review and promotion flags and the run's missions reach the file in one save.
+        LoteDeGuardado lote(juego.almacen(), e.log());
+        ArchivoDatosGuardados archivo(juego.almacen(), e.log());
 
-    PuntajeFinal = g.puntajeTemporada;
-    TotalPuntajesMostrar = 10;
-    envio_datos_tabla_mejores_puntajes(*this, PuntajeFinal, TotalPuntajesMostrar);
-    animacion = 0;
-    alarm[0] = kPasosCarga;
-    alarm[3] = 1;
-    subimagen = 0;
-    mostrarPuntaje = false;
+        PuntajeFinal = g.puntajeTemporada;
+        TotalPuntajesMostrar = 10;
+        envio_datos_tabla_mejores_puntajes(*this, PuntajeFinal, TotalPuntajesMostrar);
+        animacion = 0;
+        alarm[0] = kPasosCarga;
+        alarm[3] = 1;
+        subimagen = 0;
+        mostrarPuntaje = false;
 
-    std::uint8_t anuncios = 0, calificado = 0, promocion = 0;
-    archivo.leer([&](const DatosGuardados& d) {
-        anuncios = d.MostrarAnuncios();
-        calificado = d.JuegoCalificado();
-        promocion = d.PromocionEnRedesSociales();
-    });
-    if (g.partidasJugadas > 1) {
-        if (anuncios == 1) alarm[2] = kPasosAnuncio;
-        g.partidasJugadas = 0;
+        std::uint8_t anuncios = 0, calificado = 0, promocion = 0;
+        archivo.leer([&](const DatosGuardados& d) {
+            anuncios = d.MostrarAnuncios();
+            calificado = d.JuegoCalificado();
+            promocion = d.PromocionEnRedesSociales();
+        });
+        if (g.partidasJugadas > 1) {
+            if (anuncios == 1) alarm[2] = kPasosAnuncio;
+            g.partidasJugadas = 0;
+        }
+
+        const bool conectado = en_linea(*this);
+        if (!conectado) {
+            alarm[1] = e.room_speed() * kSegundosReenvio;
+        } else if (calificado == 0 && g.nivelActual > kNivelResena) {
+            archivo.modificar(&DatosGuardados::set_JuegoCalificado, 1);
+            pedir_resena = true;
+        }
+
+        fuenteTabla = e.assets().font("ftn_tabla");
+
+        if (g.nivelActual > kNivelRedesSociales && conectado && promocion == 0) {
+            crear_seguir_redes_sociales(*this);
+            archivo.modificar(&DatosGuardados::set_PromocionEnRedesSociales, 1);
+        }
+
+        verificar_superar_misiones(*this);
     }
-
-    const bool conectado = en_linea(*this);
-    if (!conectado) {
-        alarm[1] = e.room_speed() * kSegundosReenvio;
-    } else if (calificado == 0 && g.nivelActual > kNivelResena) {
-        // Saved first: the prompt is asked for once per save file, whatever the player does with it.
-        archivo.modificar(&DatosGuardados::set_JuegoCalificado, 1);
-        if (rt::SystemServices* s = e.services().system) s->request_review();
-    }
-
-    fuenteTabla = e.assets().font("ftn_tabla");
-
-    if (g.nivelActual > kNivelRedesSociales && conectado && promocion == 0) {
-        crear_seguir_redes_sociales(*this);
-        archivo.modificar(&DatosGuardados::set_PromocionEnRedesSociales, 1);
-    }
-
-    verificar_superar_misiones(*this);
+    // Asked once its flag is in the file: the prompt comes once per save file, whatever the player
+    // does with it.
+    if (rt::SystemServices* s = e.services().system; s && pedir_resena) s->request_review();
 }
 
 void TablaMejoresPuntajes::on_alarm(int i) {

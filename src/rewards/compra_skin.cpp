@@ -310,6 +310,9 @@ void BtnComprarSkinAnuncio::on_async(const rt::AsyncEvent& e) {
 
 void BtnComprarSkinAnuncio::recompensa() {
     rt::Engine& e = engine();
+    // The advert's count (or the skin it completes) and the missions' advert count reach the file
+    // in one save.
+    LoteDeGuardado lote(juego_de(*this).almacen(), e.log());
     const bool premium = pestana_premium(e);
     limiteAnuncios = e.exists<BtnSkinsNormal>() ? 1 : 2;
     const int antes = anunciosVistos;

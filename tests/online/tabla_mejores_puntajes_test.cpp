@@ -21,6 +21,7 @@
 #include "runtime/graphics_recording.h"
 #include "runtime/http.h"
 #include "runtime/system_services.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -583,6 +584,8 @@ TEST(PantallaMejoresPuntajes, TareasAlCrear) {
          true},
         {"level 3, reviewed before", 0, 1, false, 3, true, 1, 0, 0, false, 0, 1, false, 0},
         {"level 26 online: the follow-us popup, once", 0, 1, false, 26, true, 1, 0, 0, false, 0, 1, true, 1},
+        {"level 26 online, neither asked before: the review and the popup", 0, 1, false, 26, true, 0, 0, 0,
+         false, 1, 1, true, 1},
         {"level 25: no popup yet", 0, 1, false, 25, true, 1, 0, 0, false, 0, 1, false, 0},
         {"level 26 offline: none, a later visit tries again", 0, 1, false, 26, false, 1, 0, 0, false, 0, 1,
          false, 0, false, true},
@@ -604,7 +607,12 @@ TEST(PantallaMejoresPuntajes, TareasAlCrear) {
         t.estado().partidasJugadas = c.partidas;
         t.estado().nivelActual = c.nivel;
         t.red.conectado = c.conectado;
-        t.entrar();
+        {
+            // The flags and the run's missions reach the file together.
+            prueba::GuardadosContados contados(t.engine());
+            t.entrar();
+            EXPECT_LE(contados.guardados(), 1);
+        }
         EXPECT_EQ(t.estado().partidasJugadas, c.partidas_despues);
         auto mostrado = [&] {
             for (const auto& l : t.anuncios.calls())

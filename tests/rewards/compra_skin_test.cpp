@@ -14,6 +14,7 @@
 #include "core/mensajes.h"
 #include "escena_tienda.h"
 #include "run/personaje.h"
+#include "support/guardados_contados.h"
 
 namespace {
 
@@ -232,6 +233,22 @@ TEST(CompraSkin, TheFirstPremiumAdvertRecordsItsPaymentBeforeTheSecondStartsTheD
     ver_anuncio(s);
     EXPECT_EQ(s.registros(), (std::vector<std::string>{"MetodoDeCompraDeSkins 2", "Anuncios 2",
                                                        "MetodoDeCompraDeSkins 2", "Skins 2"}));
+}
+
+TEST(CompraSkin, EachPremiumAdvertReachesTheFileInOneSaveWithTheMissionsAdvertCount) {
+    // A row counts the adverts watched (kind 6), so each advert changes the missions too.
+    EscenaTienda s({.archivo = [](DatosGuardados& d) { d.set_MisionActual(0, 6); }, .con_anuncios = true});
+    s.frames(2);
+    s.tocar(s.pestana_premium());
+    s.frames(1);
+    for (const char* cual : {"the count of one", "the unlock"}) {
+        SCOPED_TRACE(cual);
+        prueba::GuardadosContados contados(s.engine());
+        ver_anuncio(s);
+        EXPECT_EQ(contados.guardados(), 1);
+    }
+    EXPECT_TRUE(s.estado().seleccionandoSkin);
+    EXPECT_EQ(s.archivo().leer(&DatosGuardados::ProgresoDeMision, 6), 2);
 }
 
 TEST(CompraSkin, ANormalTabAdvertDrawsAtOnceAndLeavesTheSavedPremiumCount) {
