@@ -305,6 +305,9 @@ void Monkey::observe(const Engine& engine) {
     const std::string& name = engine.room_name();
     if (name != room_) {
         room_ = name;
+        // The share of each control counts from the entry: one pressed a thousand times in earlier
+        // stays (the way back, a message's close) still gets its turn here.
+        taps_by_kind_.clear();
         ++rooms_[room_].entries;
         in_room_ = 0;
         entered_at_ = frames_;

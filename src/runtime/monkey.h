@@ -108,7 +108,7 @@ class Monkey {
     double last_x_ = 0, last_y_ = 0;
     uint64_t dialog_wait_ = 0;  // frames the open text dialog has waited for its answer
     uint64_t dialog_due_ = 0;   // 0: not chosen yet
-    std::map<std::string, uint64_t> taps_by_kind_;
+    std::map<std::string, uint64_t> taps_by_kind_;  // in the stay in this room
     int mood_ = -1;            // see kMoods in monkey.cpp
     uint64_t mood_since_ = 0;  // the frame of the stay it was drawn in
 
