@@ -1,6 +1,7 @@
 // The random player's long run: the servers, the runs a few at a time, and their records added up.
 #include "jugador_al_azar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <sstream>
@@ -137,18 +138,23 @@ ResultadoAlAzar jugar_al_azar(const OpcionesAlAzar& o) {
                     "ALSOFT_DRIVERS=null", c.dibuja ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=dummy",
                     // The software rasteriser would otherwise take every core of the machine.
                     "LP_NUM_THREADS=2"};
-                // A banned player plays a first session, to get an id, before the server bans it.
-                std::vector<long long> sesiones = {c.frames};
-                if (c.inicio == Corrida::Inicio::Baneado) sesiones = {c.frames / 4, c.frames - c.frames / 4};
-                for (size_t k = 0; k < sesiones.size(); ++k) {
+                // A banned player plays sessions of a quarter of its frames until the server has
+                // given it an id (the login can fail on the flaky network), and the rest banned.
+                const bool a_banear = c.inicio == Corrida::Inicio::Baneado;
+                bool baneado = false;
+                long long restantes = c.frames;
+                for (int k = 0; restantes > 0; ++k) {
+                    const long long frames =
+                        a_banear && !baneado ? std::min(restantes, std::max(1LL, c.frames / 4)) : restantes;
+                    restantes -= frames;
                     const std::string n = s + "_" + std::to_string(k);
                     const fs::path informe = o.carpeta / ("informe_" + n + ".txt");
                     const fs::path salida = o.carpeta / ("salida_" + n + ".log");
                     std::vector<std::string> args = {"--headless",
                                                      "--monkey",
-                                                     s,
+                                                     s + (k == 0 ? "" : std::to_string(k)),
                                                      "--frames",
-                                                     std::to_string(sesiones[k]),
+                                                     std::to_string(frames),
                                                      "--data-dir",
                                                      datos.string(),
                                                      "--monkey-report",
@@ -170,10 +176,12 @@ ResultadoAlAzar jugar_al_azar(const OpcionesAlAzar& o) {
                                            std::to_string(k) + "): status " + std::to_string(estado) +
                                            ", see " + salida.string());
                     sumar_informe(leer_archivo(informe), c.semilla, c.dibuja, r);
-                    if (c.inicio == Corrida::Inicio::Baneado && k == 0) {
+                    if (a_banear && !baneado) {
                         const std::uint64_t id = id_del_jugador(datos);
                         std::string dicho_admin;
-                        if (id == 0 || normal.admin({"ban", std::to_string(id)}, dicho_admin) != 0)
+                        if (id != 0 && normal.admin({"ban", std::to_string(id)}, dicho_admin) == 0)
+                            baneado = true;
+                        else if (id != 0 || restantes == 0)
                             r.fallos.push_back("seed " + s + ": the player could not be banned (id " +
                                                std::to_string(id) + "): " + dicho_admin);
                     }
