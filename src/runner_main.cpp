@@ -299,6 +299,8 @@ int main(int argc, char** argv) {
     if (opt.monkey) {
         monkey.emplace(*opt.monkey);
         monkey->set_controls(is_control);
+        // The tutorial and the generated levels.
+        monkey->set_run_rooms([](const std::string& room) { return room.rfind("rm_nivel", 0) == 0; });
     }
     SaveChecks checks;
     rt::FlakyHttpClient::Counts network;

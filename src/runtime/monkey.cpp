@@ -158,6 +158,7 @@ constexpr Mood kMoods[] = {
     {0.25, 0.55, 0.75, 0.10, 0.12, 0.16, 0.03, 40},  // a bit of everything
 };
 constexpr uint64_t kMoodFrames = 5000;
+constexpr int kMoodRun = 1;
 
 }  // namespace
 
@@ -171,6 +172,9 @@ void Monkey::plan_on_game(Engine& engine) {
         double roll = random_.random(1);
         mood_ = 0;
         while (mood_ + 1 < int(std::size(kMoods)) && (roll -= kMoods[mood_].likely) >= 0) ++mood_;
+        // Away from a run, playing as in one would leave a menu's controls untouched for ages.
+        if (mood_ == kMoodRun && is_run_room_ && !is_run_room_(room_))
+            mood_ = random_.random(1) < 0.5 ? 0 : 2;
         // A room that holds it long (a level that starts over at each fall) gets its controls
         // pressed more.
         if (in_room_ >= 2 * kMoodFrames && random_.random(1) < 0.6) mood_ = 0;

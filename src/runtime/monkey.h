@@ -40,6 +40,13 @@ class Monkey {
         is_control_ = std::move(is_control);
     }
 
+    // Which rooms a run is played in: only there does the random player play as in a run (quick
+    // taps and swipes anywhere, hardly a control); elsewhere it presses what is shown. Without it
+    // every room may get either.
+    void set_run_rooms(std::function<bool(const std::string&)> is_run_room) {
+        is_run_room_ = std::move(is_run_room);
+    }
+
     // The input of the coming frame, fed before the engine's frame runs: into the overlays' input
     // while one of them covers the screen, into the engine's otherwise. A text dialog that is open
     // is answered or cancelled after a while.
@@ -100,17 +107,18 @@ class Monkey {
 
     Random random_;
     std::function<bool(const Instance&)> is_control_;
+    std::function<bool(const std::string&)> is_run_room_;
     // The gesture under way: one step a frame (a hold repeats its position), then a pause.
     std::vector<Step> steps_;
     size_t next_step_ = 0;
     bool steps_on_overlay_ = false;
     bool pressed_ = false;  // a Down was fed and its Up not yet
     double last_x_ = 0, last_y_ = 0;
-    uint64_t dialog_wait_ = 0;  // frames the open text dialog has waited for its answer
-    uint64_t dialog_due_ = 0;   // 0: not chosen yet
+    uint64_t dialog_wait_ = 0;                      // frames the open text dialog has waited for its answer
+    uint64_t dialog_due_ = 0;                       // 0: not chosen yet
     std::map<std::string, uint64_t> taps_by_kind_;  // in the stay in this room
-    int mood_ = -1;            // see kMoods in monkey.cpp
-    uint64_t mood_since_ = 0;  // the frame of the stay it was drawn in
+    int mood_ = -1;                                 // see kMoods in monkey.cpp
+    uint64_t mood_since_ = 0;                       // the frame of the stay it was drawn in
 
     std::map<std::string, Stay> rooms_;
     std::vector<DeadEnd> dead_ends_;

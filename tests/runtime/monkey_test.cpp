@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,30 @@ TEST(Monkey, TapsFavourWhatIsShownAndMostOfAllItsControls) {
     EXPECT_GT(en_adornos, 0) << "the other boxes still get some";
 }
 
+TEST(Monkey, AwayFromARunTheControlsArePressedInEveryStretchOfTheStay) {
+    // In a run the random player may play for a while without a look at the controls; anywhere else
+    // that would keep it in a menu for ages.
+    for (bool de_partida : {false, true}) {
+        SCOPED_TRACE(de_partida ? "a run's room" : "a menu's room");
+        Escena s;
+        const rt::AssetId caja = s.rig.engine.assets().add_sprite({"caja", 1, 20, 20, 0, 0, 0, 0, 19, 19, 0});
+        Boton& boton = s.rig.engine.create<Boton>(20, 300);
+        boton.sprite_index = caja;
+        s.mono.set_controls([](const rt::Instance& i) { return i.is<Boton>(); });
+        s.mono.set_run_rooms([de_partida](const std::string&) { return de_partida; });
+        int menos = 1 << 30;
+        for (int tramo = 0; tramo < 12; ++tramo) {
+            const int antes = boton.taps;
+            s.frames(5000);
+            menos = std::min(menos, boton.taps - antes);
+        }
+        if (de_partida)
+            EXPECT_LT(menos, 10) << "some stretch plays as in a run";
+        else
+            EXPECT_GE(menos, 10) << "every stretch presses the control";
+    }
+}
+
 TEST(Monkey, TextDialogsGetAwkwardAnswersOrAreLeft) {
     Escena s;
     std::vector<std::string> respuestas;
@@ -120,7 +145,8 @@ TEST(Monkey, TextDialogsGetAwkwardAnswersOrAreLeft) {
     EXPECT_TRUE(alguna([](const std::string& r) { return r.size() > 255; })) << "longer than the field";
     EXPECT_TRUE(alguna([](const std::string& r) { return r.find('\0') != std::string::npos; })) << "NUL";
     EXPECT_TRUE(alguna([](const std::string& r) { return !valid_utf8(r); })) << "broken UTF-8";
-    EXPECT_TRUE(alguna([](const std::string& r) { return r.find("\xF0\x9F") != std::string::npos; })) << "emoji";
+    EXPECT_TRUE(alguna([](const std::string& r) { return r.find("\xF0\x9F") != std::string::npos; }))
+        << "emoji";
     EXPECT_GT(s.mono.counts().texts_typed, 0u) << "some typed into the field";
 }
 
