@@ -99,7 +99,9 @@ std::vector<Corrida> corridas(std::uint64_t semilla, int cuantas, long long fram
         c.semilla = semilla + std::uint64_t(i);
         c.frames = frames;
         c.inicio = kTurnos[size_t(i) % std::size(kTurnos)];
-        c.dibuja = cada_dibujo > 0 && i % cada_dibujo == cada_dibujo - 1;
+        // The run that draws moves by one in each block of `cada_dibujo`, so that the drawn runs
+        // take turns at the starts too.
+        c.dibuja = cada_dibujo > 0 && (i + i / cada_dibujo) % cada_dibujo == cada_dibujo - 1;
         out.push_back(c);
     }
     return out;

@@ -25,7 +25,8 @@ struct Corrida {
     bool dibuja = false;  // through the real renderer
 };
 
-// `cuantas` runs from seed `semilla` on, `frames` each; every `cada_dibujo`-th draws (0: none does).
+// `cuantas` runs from seed `semilla` on, `frames` each; one in every `cada_dibujo` draws (0: none does),
+// a different start in each block.
 std::vector<Corrida> corridas(std::uint64_t semilla, int cuantas, long long frames, int cada_dibujo);
 
 struct OpcionesAlAzar {
