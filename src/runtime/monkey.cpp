@@ -167,14 +167,23 @@ void Monkey::plan_on_game(Engine& engine) {
         x = random_.random(kOverlayWidth);
         y = random_.random(kOverlayHeight);
     };
-    if (mood_ < 0 || in_room_ < mood_since_ || in_room_ - mood_since_ >= kMoodFrames) {
+    // A new stay draws a new mood (its count of frames may already be past the last draw's).
+    if (mood_ < 0 || mood_stay_ != entered_at_ || in_room_ < mood_since_ ||
+        in_room_ - mood_since_ >= kMoodFrames) {
         mood_since_ = in_room_;
+        mood_stay_ = entered_at_;
         double roll = random_.random(1);
         mood_ = 0;
         while (mood_ + 1 < int(std::size(kMoods)) && (roll -= kMoods[mood_].likely) >= 0) ++mood_;
-        // Away from a run, playing as in one would leave a menu's controls untouched for ages.
-        if (mood_ == kMoodRun && is_run_room_ && !is_run_room_(room_))
-            mood_ = random_.random(1) < 0.5 ? 0 : 2;
+        // Away from a run, playing as in one would leave a menu's controls untouched for ages; in a
+        // run it is the likeliest, so that levels are seen to their end and not only paused.
+        if (is_run_room_) {
+            const bool en_partida = is_run_room_(room_);
+            if (mood_ == kMoodRun && !en_partida)
+                mood_ = random_.random(1) < 0.5 ? 0 : 2;
+            else if (mood_ != kMoodRun && en_partida && random_.random(1) < 0.5)
+                mood_ = kMoodRun;
+        }
         // A room that holds it long (a level that starts over at each fall) gets its controls
         // pressed more.
         if (in_room_ >= 2 * kMoodFrames && random_.random(1) < 0.6) mood_ = 0;

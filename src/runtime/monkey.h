@@ -119,6 +119,7 @@ class Monkey {
     std::map<std::string, uint64_t> taps_by_kind_;  // in the stay in this room
     int mood_ = -1;                                 // see kMoods in monkey.cpp
     uint64_t mood_since_ = 0;                       // the frame of the stay it was drawn in
+    uint64_t mood_stay_ = 0;                        // the stay it was drawn in (its entered_at_)
 
     std::map<std::string, Stay> rooms_;
     std::vector<DeadEnd> dead_ends_;
