@@ -140,14 +140,22 @@ ResultadoAlAzar jugar_al_azar(const OpcionesAlAzar& o) {
                     "ALSOFT_DRIVERS=null", c.dibuja ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=dummy",
                     // The software rasteriser would otherwise take every core of the machine.
                     "LP_NUM_THREADS=2"};
-                // A banned player plays sessions of a quarter of its frames until the server has
-                // given it an id (the login can fail on the flaky network), and the rest banned.
+                // A banned player plays short sessions until the server has given it an id (the
+                // login can fail or come late on the flaky network, the more so on a busy machine),
+                // and the rest banned. The last quarter is kept back, so an id that only comes in
+                // the last try still leaves a session to meet the ban in.
                 const bool a_banear = c.inicio == Corrida::Inicio::Baneado;
                 bool baneado = false;
+                bool jugado_baneado = false;
                 long long restantes = c.frames;
                 for (int k = 0; restantes > 0; ++k) {
-                    const long long frames =
-                        a_banear && !baneado ? std::min(restantes, std::max(1LL, c.frames / 4)) : restantes;
+                    long long frames = restantes;
+                    if (a_banear && !baneado) {
+                        const long long intento = std::max(1LL, c.frames / 8);
+                        const long long reserva = std::max(1LL, c.frames / 4);
+                        frames = restantes > reserva ? std::min(restantes - reserva, intento) : restantes;
+                    }
+                    jugado_baneado |= baneado;
                     restantes -= frames;
                     const std::string n = s + "_" + std::to_string(k);
                     const fs::path informe = o.carpeta / ("informe_" + n + ".txt");
@@ -188,6 +196,8 @@ ResultadoAlAzar jugar_al_azar(const OpcionesAlAzar& o) {
                                                std::to_string(id) + "): " + dicho_admin);
                     }
                 }
+                if (a_banear && baneado && !jugado_baneado)
+                    r.fallos.push_back("seed " + s + ": banned only after its last session");
                 // What is left of a run that went well is only its record.
                 fs::remove_all(datos);
             }
