@@ -1,23 +1,13 @@
 // jugador_al_azar: the random player's long run (see README). Prints the record and exits 1 when a
 // run failed, a sanitizer spoke, a save broke a rule or a room was a dead end.
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string_view>
 
+#include "argumentos.h"
 #include "jugador_al_azar.h"
 
-namespace {
-
-template <class T>
-bool numero(const char* s, T& out) {
-    const char* fin = s + std::strlen(s);
-    auto r = std::from_chars(s, fin, out);
-    return r.ec == std::errc() && r.ptr == fin;
-}
-
-}  // namespace
+using prueba::numero;
 
 int main(int argc, char** argv) {
     prueba::OpcionesAlAzar o;

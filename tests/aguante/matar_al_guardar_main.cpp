@@ -1,23 +1,13 @@
 // matar_al_guardar: the kill test's long run (see README). Prints the figures and every damaged
 // file, and exits 1 when a file was damaged or a run could not be judged.
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string_view>
 
+#include "argumentos.h"
 #include "matar_al_guardar.h"
 
-namespace {
-
-template <class T>
-bool numero(const char* s, T& out) {
-    const char* fin = s + std::strlen(s);
-    auto r = std::from_chars(s, fin, out);
-    return r.ec == std::errc() && r.ptr == fin;
-}
-
-}  // namespace
+using prueba::numero;
 
 int main(int argc, char** argv) {
     prueba::OpcionesMuerte o;
