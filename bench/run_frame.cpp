@@ -45,6 +45,10 @@ struct Partida {
         juego->arrancar();
         juego->estado().nivelActual = kNivel;
         juego->engine().start("rm_nivel_procedural");
+        // Nobody plays, so the last life goes within a few hundred frames, and a lost run stops
+        // the world under the revive offer. A player who cannot be hurt keeps the level scrolling
+        // its whole minute, which is the frame this measures.
+        juego->estado().invencibilidad = true;
     }
 };
 
