@@ -20,6 +20,11 @@ namespace {
 
 constexpr int kPageSize = 2048;
 constexpr int kPad = 1;  // empty texels between packed frames, so neighbours never bleed in
+// Vertices the stream buffer starts with: several frames of a busy level before the first orphaning.
+constexpr size_t kStreamVertices = 65536;
+// How far outside the picture a primitive's corners may reach and still be drawn, in its units
+// (one unit is about one pixel in every picture), so rounding can never drop a touching one.
+constexpr float kClipMargin = 1;
 
 const char* kBaseVertex = R"(#version 300 es
 in vec2 a_position;
@@ -63,6 +68,7 @@ std::string read_text(const std::filesystem::path& p) {
 
 int frame_index(double frame, int frames) {
     if (frames <= 0) return 0;
+    if (frame >= 0 && frame < frames) return int(frame);  // the usual case, without the division
     auto f = int64_t(std::floor(frame));
     f %= frames;
     if (f < 0) f += frames;
@@ -73,12 +79,14 @@ int frame_index(double frame, int frames) {
 // counter-clockwise on screen by angle degrees and moved to (x, y): TL, TR, BR, BL.
 void transform_rect(double x, double y, double lx0, double ly0, double lx1, double ly1, double xs, double ys,
                     double angle, float out[8]) {
-    double c = 1, s = 0;
-    if (angle != 0) {
-        double r = angle * std::numbers::pi / 180;
-        c = std::cos(r);
-        s = std::sin(r);
+    if (angle == 0) {
+        // Unturned, the sums below reduce exactly to these (a product by 1 or 0 is exact).
+        const float l = float(x + lx0 * xs), r = float(x + lx1 * xs);
+        const float t = float(y + ly0 * ys), b = float(y + ly1 * ys);
+        out[0] = l, out[1] = t, out[2] = r, out[3] = t, out[4] = r, out[5] = b, out[6] = l, out[7] = b;
+        return;
     }
+    const double rad = angle * std::numbers::pi / 180, c = std::cos(rad), s = std::sin(rad);
     const double px[4] = {lx0, lx1, lx1, lx0}, py[4] = {ly0, ly0, ly1, ly1};
     for (int i = 0; i < 4; ++i) {
         double ax = px[i] * xs, ay = py[i] * ys;
@@ -102,6 +110,9 @@ GlGraphics::GlGraphics() {
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);  // part of the vertex array's state from here on
+    grow_stream(kStreamVertices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
     glEnableVertexAttribArray(1);
@@ -126,7 +137,7 @@ GlGraphics::GlGraphics() {
 
     make_target(overlay_, int(kOverlayWidth), int(kOverlayHeight));
     make_target(world_, 216, 384);
-    batch_.reserve(6 * 4096);
+    batch_.resize(4 * 4096);
 }
 
 GlGraphics::~GlGraphics() {
@@ -139,6 +150,7 @@ GlGraphics::~GlGraphics() {
         if (p->id) glDeleteProgram(p->id);
     glDeleteProgram(base_.id);
     glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
 }
 
@@ -284,6 +296,7 @@ void GlGraphics::bind_target(const Target& t, double left, double top, double wi
     projection_[13] = float(1 + 2 * top / height);
     projection_[15] = 1;
     ++projection_serial_;
+    set_clip(left, top, width, height);
 }
 
 void GlGraphics::begin_world(const View& view, int clear_colour) {
@@ -352,6 +365,7 @@ void GlGraphics::present(int drawable_w, int drawable_h) {
     projection_[13] = 1;
     projection_[15] = 1;
     ++projection_serial_;
+    set_clip(0, 0, drawable_w, drawable_h);
     double scale = std::min(drawable_w / kOverlayWidth, drawable_h / kOverlayHeight);
     double w = kOverlayWidth * scale, h = kOverlayHeight * scale;
     double l = std::floor((drawable_w - w) / 2), t = std::floor((drawable_h - h) / 2);
@@ -400,7 +414,7 @@ void GlGraphics::set_texture(unsigned tex) {
 }
 
 void GlGraphics::flush() {
-    if (batch_.empty()) return;
+    if (batch_used_ == 0) return;
     glUseProgram(current_->id);
     if (program_serial_[current_->id] != projection_serial_) {
         glUniformMatrix4fv(current_->projection, 1, GL_FALSE, projection_);
@@ -410,23 +424,76 @@ void GlGraphics::flush() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    if (stream_used_ + batch_used_ > stream_capacity_) {
+        if (batch_used_ > stream_capacity_)
+            grow_stream(std::max(batch_used_, 2 * stream_capacity_));
+        else  // orphaned: what was drawn from the old storage keeps it until the GPU is done
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_capacity_ * sizeof(Vertex)), nullptr,
+                         GL_STREAM_DRAW);
+        stream_used_ = 0;
+    }
+    const GLintptr offset = GLintptr(stream_used_ * sizeof(Vertex));
+    const GLsizeiptr bytes = GLsizeiptr(batch_used_ * sizeof(Vertex));
+    // The range was never written since the storage was (re)made, so nothing can be reading it.
+    if (void* to =
+            glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
+                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)) {
+        std::memcpy(to, batch_.data(), size_t(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, batch_.data());
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(batch_used_ / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(stream_used_ / 4 * 6 * sizeof(uint32_t)));
+    stream_used_ += batch_used_;
     ++calls_;
-    batch_.clear();
+    batch_used_ = 0;
+}
+
+// New storage for at least this many vertices (a whole number of quads) and the indices that draw
+// them; the vertex array and both buffers are bound.
+void GlGraphics::grow_stream(size_t vertices) {
+    stream_capacity_ = (vertices + 3) / 4 * 4;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream_capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    std::vector<uint32_t> index(stream_capacity_ / 4 * 6);
+    for (size_t q = 0; q < stream_capacity_ / 4; ++q) {
+        const auto v = uint32_t(q * 4);
+        const uint32_t six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::memcpy(&index[q * 6], six, sizeof six);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index.size() * sizeof(uint32_t)), index.data(),
+                 GL_STATIC_DRAW);
+    stream_used_ = 0;
+}
+
+GlGraphics::Vertex* GlGraphics::emit(size_t vertices) {
+    if (batch_used_ + vertices > batch_.size())
+        batch_.resize(std::max(2 * batch_.size(), batch_used_ + vertices));
+    Vertex* v = batch_.data() + batch_used_;
+    batch_used_ += vertices;
+    return v;
+}
+
+void GlGraphics::set_clip(double left, double top, double width, double height) {
+    clip_[0] = float(left) - kClipMargin;
+    clip_[1] = float(top) - kClipMargin;
+    clip_[2] = float(left + width) + kClipMargin;
+    clip_[3] = float(top + height) + kClipMargin;
+}
+
+bool GlGraphics::outside(const float xy[8]) const {
+    const float l = std::min(std::min(xy[0], xy[2]), std::min(xy[4], xy[6]));
+    const float r = std::max(std::max(xy[0], xy[2]), std::max(xy[4], xy[6]));
+    const float t = std::min(std::min(xy[1], xy[3]), std::min(xy[5], xy[7]));
+    const float b = std::max(std::max(xy[1], xy[3]), std::max(xy[5], xy[7]));
+    return r < clip_[0] || l > clip_[2] || b < clip_[1] || t > clip_[3];
 }
 
 void GlGraphics::quad(const float xy[8], float u0, float v0, float u1, float v1, const uint8_t col[4][4]) {
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    auto vert = [&](int i) {
-        return Vertex{xy[i * 2], xy[i * 2 + 1], us[i], vs[i], col[i][0], col[i][1], col[i][2], col[i][3]};
-    };
-    batch_.push_back(vert(0));
-    batch_.push_back(vert(1));
-    batch_.push_back(vert(2));
-    batch_.push_back(vert(0));
-    batch_.push_back(vert(2));
-    batch_.push_back(vert(3));
+    Vertex* out = emit(4);
+    for (int i = 0; i < 4; ++i)
+        out[i] = Vertex{xy[i * 2], xy[i * 2 + 1], us[i], vs[i], col[i][0], col[i][1], col[i][2], col[i][3]};
 }
 
 void GlGraphics::quad(const float xy[8], float u0, float v0, float u1, float v1, int colour, double alpha) {
@@ -443,11 +510,12 @@ void GlGraphics::draw_sprite(AssetId sprite, double frame, double x, double y, d
     const Region* r = frame_region(sprite, frame);
     if (!r) return;
     const SpriteInfo& info = assets_->sprite_info(sprite);
-    use(chosen_ ? chosen_ : &base_);
-    set_texture(pages_[size_t(r->page)].tex);
     float xy[8];
     transform_rect(x, y, -info.origin_x, -info.origin_y, r->w - info.origin_x, r->h - info.origin_y, xscale,
                    yscale, angle, xy);
+    if (outside(xy)) return;
+    use(chosen_ ? chosen_ : &base_);
+    set_texture(pages_[size_t(r->page)].tex);
     quad(xy, float(r->x) / kPageSize, float(r->y) / kPageSize, float(r->x + r->w) / kPageSize,
          float(r->y + r->h) / kPageSize, blend, alpha);
 }
@@ -462,13 +530,19 @@ void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, dou
     double rr = std::min(double(r->w), left + width), b = std::min(double(r->h), top + height);
     if (rr <= l || b <= t) return;
     double ox = (l - left) * xscale, oy = (t - top) * yscale;
-    double rad = angle * std::numbers::pi / 180, c = std::cos(rad), s = std::sin(rad);
-    x += ox * c + oy * s;
-    y += -ox * s + oy * c;
-    use(chosen_ ? chosen_ : &base_);
-    set_texture(pages_[size_t(r->page)].tex);
+    if (angle == 0) {  // the turned sums below, exactly, without the cosine and sine
+        x += ox;
+        y += oy;
+    } else {
+        double rad = angle * std::numbers::pi / 180, c = std::cos(rad), s = std::sin(rad);
+        x += ox * c + oy * s;
+        y += -ox * s + oy * c;
+    }
     float xy[8];
     transform_rect(x, y, 0, 0, rr - l, b - t, xscale, yscale, angle, xy);
+    if (outside(xy)) return;
+    use(chosen_ ? chosen_ : &base_);
+    set_texture(pages_[size_t(r->page)].tex);
     quad(xy, float((r->x + l) / kPageSize), float((r->y + t) / kPageSize), float((r->x + rr) / kPageSize),
          float((r->y + b) / kPageSize), blend, alpha);
 }
@@ -476,12 +550,13 @@ void GlGraphics::draw_sprite_part(AssetId sprite, double frame, double left, dou
 void GlGraphics::fill_rect(double x1, double y1, double x2, double y2, int colour, double alpha) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+    float xy[8] = {float(x1),     float(y1),     float(x2 + 1), float(y1),
+                   float(x2 + 1), float(y2 + 1), float(x1),     float(y2 + 1)};
+    if (outside(xy)) return;
     use(chosen_ ? chosen_ : &base_);
     set_texture(pages_[0].tex);
     float u, v;
     white_uv(u, v);
-    float xy[8] = {float(x1),     float(y1),     float(x2 + 1), float(y1),
-                   float(x2 + 1), float(y2 + 1), float(x1),     float(y2 + 1)};
     quad(xy, u, v, u, v, colour, alpha);
 }
 
@@ -503,11 +578,12 @@ void GlGraphics::draw_rectangle_colour(double x1, double y1, double x2, double y
     // Corners follow the points as given: c1 at (x1, y1), c3 at (x2, y2).
     float xa = float(std::min(x1, x2)), xb = float(std::max(x1, x2) + 1);
     float ya = float(std::min(y1, y2)), yb = float(std::max(y1, y2) + 1);
+    float xy[8] = {xa, ya, xb, ya, xb, yb, xa, yb};
+    if (outside(xy)) return;
     use(chosen_ ? chosen_ : &base_);
     set_texture(pages_[0].tex);
     float u, v;
     white_uv(u, v);
-    float xy[8] = {xa, ya, xb, ya, xb, yb, xa, yb};
     uint8_t c[4][4];
     bgr(c1, c[0], state.alpha);
     bgr(c2, c[1], state.alpha);
@@ -517,6 +593,9 @@ void GlGraphics::draw_rectangle_colour(double x1, double y1, double x2, double y
 }
 
 void GlGraphics::draw_circle(double x, double y, double radius, bool outline) {
+    const float box[8] = {float(x - radius), float(y - radius), float(x + radius), float(y - radius),
+                          float(x + radius), float(y + radius), float(x - radius), float(y + radius)};
+    if (outside(box)) return;
     use(chosen_ ? chosen_ : &base_);
     set_texture(pages_[0].tex);
     float u, v;
@@ -532,14 +611,13 @@ void GlGraphics::draw_circle(double x, double y, double radius, bool outline) {
         float ix0 = float(x + inner * std::cos(a0)), iy0 = float(y + inner * std::sin(a0));
         float ix1 = float(x + inner * std::cos(a1)), iy1 = float(y + inner * std::sin(a1));
         auto vert = [&](float px, float py) { return Vertex{px, py, u, v, c[0], c[1], c[2], c[3]}; };
-        batch_.push_back(vert(ix0, iy0));
-        batch_.push_back(vert(ox0, oy0));
-        batch_.push_back(vert(ox1, oy1));
-        if (outline) {
-            batch_.push_back(vert(ix0, iy0));
-            batch_.push_back(vert(ox1, oy1));
-            batch_.push_back(vert(ix1, iy1));
-        }
+        // A slice of the ring, or of the disc: there its last corner is its third, and the quad's
+        // second triangle has no area.
+        Vertex* out = emit(4);
+        out[0] = vert(ix0, iy0);
+        out[1] = vert(ox0, oy0);
+        out[2] = vert(ox1, oy1);
+        out[3] = outline ? vert(ix1, iy1) : out[2];
     }
 }
 
@@ -611,10 +689,11 @@ void GlGraphics::text(double x, double y, std::string_view str, double xscale, d
             if (!r) continue;
             sw = r->w;
         }
-        set_texture(pages_[size_t(r->page)].tex);
         double lx0 = g.x, ly0 = g.y, lx1 = g.x + sw, ly1 = g.y + r->h;
         float xy[8];
         transform_rect(x, y, lx0, ly0, lx1, ly1, xscale, yscale, angle, xy);
+        if (outside(xy)) continue;
+        set_texture(pages_[size_t(r->page)].tex);
         float u0 = float((r->x + sl) / kPageSize), v0 = float(r->y) / kPageSize;
         float u1 = float((r->x + sl + sw) / kPageSize), v1 = float(r->y + r->h) / kPageSize;
         if (same) {

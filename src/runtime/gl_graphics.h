@@ -9,10 +9,22 @@
 // The window (or a screenshot) shows the overlay picture: present() scales it to fit the window
 // with letterboxing (see letterbox.h).
 //
-// BATCHING: every primitive becomes triangles in one vertex stream; a draw call happens only when
-// the texture page or the shader changes, a shader uniform is set, or the picture ends. Sprites are
-// packed frame by frame into 2048 x 2048 pages when first drawn, and primitives use a white texel
-// of the first page, so a level of one page's sprites draws in one call.
+// BATCHING: every primitive becomes quads (four corners, two triangles; a circle's slice is a quad
+// whose last two corners meet) in one vertex stream; a draw call happens only when the texture page
+// or the shader changes, a shader uniform is set, or the picture ends. Sprites are packed frame by
+// frame into 2048 x 2048 pages when first drawn, and primitives use a white texel of the first page,
+// so a level of one page's sprites draws in one call.
+//
+// A primitive whose corners all lie outside the picture being drawn (beyond a one-unit margin) is
+// dropped before it joins a batch: it could not touch a pixel, and it neither ends the batch nor
+// changes the texture. Its sprite is still packed when first asked for, so the pages hold the same.
+// This holds because every program's vertex stage places a_position through u_projection.
+//
+// THE VERTEX STREAM: one buffer whose storage is kept across frames. Each batch is appended after
+// the last one and drawn through a fixed index buffer (0 1 2, 0 2 3 per quad, 32-bit indices), so a
+// range is written once and never reused while the GPU may still read it; when a batch does not fit
+// in what is left, the storage is orphaned (the driver hands out fresh memory) and filling starts
+// again at the front. A batch larger than the whole buffer grows it (and its indices) to fit.
 //
 // SHADERS are assets/shaders/<name>.vert and .frag in GLSL ES 3.00. The renderer feeds them the
 // attributes a_position (vec2, units of the picture), a_texcoord (vec2) and a_colour (vec4, the
@@ -139,6 +151,10 @@ class GlGraphics : public Graphics {
     void use(Program* p);
     void set_texture(unsigned tex);
     void flush();
+    void grow_stream(size_t vertices);
+    Vertex* emit(size_t vertices);
+    bool outside(const float xy[8]) const;
+    void set_clip(double left, double top, double width, double height);
     void quad(const float xy[8], float u0, float v0, float u1, float v1, const uint8_t col[4][4]);
     void quad(const float xy[8], float u0, float v0, float u1, float v1, int colour, double alpha);
     void fill_rect(double x1, double y1, double x2, double y2, int colour, double alpha);
@@ -164,8 +180,13 @@ class GlGraphics : public Graphics {
     Program* current_ = nullptr;  // the program of the pending batch
     Program* chosen_ = nullptr;   // the one shader_set chose (nullptr: base)
     unsigned texture_ = 0;        // the texture of the pending batch
+    // The pending batch: batch_used_ vertices of batch_ (whose size is only its storage).
     std::vector<Vertex> batch_;
-    unsigned vao_ = 0, vbo_ = 0;
+    size_t batch_used_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t stream_capacity_ = 0, stream_used_ = 0;  // vertices the buffer holds, and already written
+    // The picture being drawn, in its units, widened by the margin: left, top, right, bottom.
+    float clip_[4] = {};
 
     long calls_ = 0, frame_start_calls_ = 0, last_frame_calls_ = 0;
 };
