@@ -1,6 +1,7 @@
 // The OpenGL ES renderer on the offscreen driver: a whole frame against a reference built in code,
 // primitive edges, text placement, shader uniforms and samplers, the game's seven shaders, a
-// distortion that reads one frame of its page, batching, and the window's letterbox mapping of
+// distortion that reads one frame of its page, batching, primitives reaching into the picture from
+// outside it, the vertex stream growing and starting over, and the window's letterbox mapping of
 // mouse, finger and keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -296,6 +297,59 @@ TEST_F(Gl, PrimitivesOnTheOverlay) {
     }
 }
 
+// Primitives that lie mostly outside the picture are dropped only when no corner reaches in: the
+// part that does reach in still draws, through a scrolled view and on the overlay after it.
+TEST_F(Gl, PrimitivesReachingInFromOutsideThePictureStillDraw) {
+    const rt::View view{50, 20, 216, 384};  // room units 50..266 x 20..404
+    g->begin_world(view);
+    g->draw_sprite(assets.sprite("spr_duo"), 0, 46, 100);  // its green half inside the left edge
+    // Unturned, its 32 x 32 box would start beyond the right edge; a turned corner reaches in.
+    g->draw_sprite(assets.sprite("spr_centred"), 1, 284, 200, 4, 4, 45);
+    g->state.colour = kBgrRed;
+    g->draw_circle(100, 15, 10);  // centre above the top edge
+    g->state.colour = kBgrGreen;
+    g->draw_circle(150, 404, 12, true);  // a ring centred on the bottom edge
+    g->end_world();
+    g->begin_overlay();
+    g->state.colour = kBgrRed;
+    g->draw_rectangle(1075, 1000, 1100, 1009);
+    g->end_frame();
+    rt::Image img = g->read_overlay();
+    struct Case {
+        const char* name;
+        double x, y;  // a point of the room, or of the overlay
+        bool overlay;
+        Rgba want;
+    };
+    const Case cases[] = {
+        {"sprite across the left edge", 51, 103, false, kGreen},
+        {"turned corner inside the right edge", 263, 200, false, kBlue},
+        {"circle below its centre", 100, 21, false, kRed},
+        {"rectangle across the overlay's right edge", 1079, 1005, true, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A world unit covers 5 x 5 overlay pixels; look at the middle one.
+        const int px = c.overlay ? int(c.x) : int(c.x - view.x) * 5 + 2;
+        const int py = c.overlay ? int(c.y) : int(c.y - view.y) * 5 + 2;
+        Rgba got = at(img, px, py);
+        EXPECT_TRUE(near(got, c.want)) << int(got.r) << "," << int(got.g) << "," << int(got.b);
+    }
+    // The ring's visible half, pixel by pixel: its slices lie between the circles of radius 11 and
+    // 12 (less the sagitta of a sixteenth of the turn, 0.23), so a pixel centred well inside that
+    // band is green and one well off it black.
+    int wrong = 0;
+    for (int y = 392 - 20; y < 384; ++y) {
+        for (int x = 138 - 50; x < 163 - 50; ++x) {
+            const double d = std::hypot(x + view.x + 0.5 - 150, y + view.y + 0.5 - 404);
+            const bool in = d > 11.05 && d < 11.72, off = d < 10.74 || d > 12.05;
+            if (!in && !off) continue;
+            wrong += !near(at(img, x * 5 + 2, y * 5 + 2), in ? kGreen : kBlack);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Gl, SpriteFontTextLandsWhereItsLayoutSays) {
     g->state.font = assets.sprite_font("fnt");
     g->state.font_is_sprite = true;
@@ -516,6 +570,37 @@ TEST_F(Gl, ThousandsOfSpritesTakeAHandfulOfDrawCalls) {
     g->draw_sprite(duo, 0, 10, 10, 5, 5);
     g->end_frame();
     EXPECT_LE(g->draw_calls_last_frame(), 4);
+}
+
+// Frames of many one-pixel rectangles, each its own colour: the first batch is larger than the
+// vertex stream has ever held, the later ones fill what is left of it and start it over. Every
+// pixel must show this frame's rectangle, none a stale or misplaced one.
+TEST_F(Gl, VertexStreamKeepsEveryQuadWhenItGrowsAndStartsOver) {
+    const int per_frame[] = {20000, 12000, 12000, 12000, 12000};
+    for (int f = 0; f < 5; ++f) {
+        SCOPED_TRACE(f);
+        auto colour_of = [&](int k) {
+            return int((unsigned(k) * 2654435u + unsigned(f) * 40503u) & 0xFFFFFFu);
+        };
+        const int n = per_frame[f];
+        g->begin_world(rt::View{});
+        for (int k = 0; k < n; ++k) {
+            const int c = colour_of(k), x = k % 216, y = k / 216;
+            g->draw_rectangle_colour(x, y, x, y, c, c, c, c);
+        }
+        g->end_world();
+        g->begin_overlay();
+        g->end_frame();
+        EXPECT_EQ(g->draw_calls_last_frame(), 2);  // the world's one batch and the picture on the overlay
+        rt::Image img = g->read_overlay();
+        int wrong = 0;
+        for (int k = 0; k < 216 * 384; ++k) {
+            const int c = k < n ? colour_of(k) : 0;
+            const Rgba want{uint8_t(c & 255), uint8_t((c >> 8) & 255), uint8_t((c >> 16) & 255), 255};
+            wrong += !near(at(img, (k % 216) * 5 + 2, (k / 216) * 5 + 2), want, 0);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(Gl, WindowMapsMouseFingerAndKeysIntoInput) {
