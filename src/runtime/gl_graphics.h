@@ -15,9 +15,10 @@
 // frame into 2048 x 2048 pages when first drawn, and primitives use a white texel of the first page,
 // so a level of one page's sprites draws in one call.
 //
-// A primitive whose corners all lie outside the picture being drawn (beyond a one-unit margin) is
-// dropped before it joins a batch: it could not touch a pixel, and it neither ends the batch nor
-// changes the texture. Its sprite is still packed when first asked for, so the pages hold the same.
+// A primitive whose corners' bounding box lies wholly outside the picture being drawn (beyond a
+// one-unit margin) is dropped before it joins a batch: it could not touch a pixel, and it neither
+// ends the batch nor changes the texture. Its sprite is still packed when first asked for, so the
+// pages hold the same.
 // This holds because every program's vertex stage places a_position through u_projection.
 //
 // THE VERTEX STREAM: one buffer whose storage is kept across frames. Each batch is appended after
