@@ -137,13 +137,26 @@ std::uint64_t offset_de(const CampoGuardado& campo, std::int64_t entrada) {
     return campo.offset + campo.ancho * static_cast<std::uint64_t>(entrada);
 }
 
+// How many entries of the field, from the first, may have a default other than zero.
+std::int64_t con_defecto_no_nulo(const CampoGuardado& campo) {
+    if (!campo.defecto) return 0;
+    if (campo.defecto == solo_la_primera) return 1;
+    return campo.entradas;
+}
+
 // Writes the default of every entry that starts at or after `desde`; with a log, prints the labelled
 // entries' lines as it goes, in offset order.
 void escribir_defectos(rt::ByteBuffer& buffer, std::uint64_t desde, rt::DebugLog* log) {
     for (const CampoGuardado* campo : kRegistro) {
-        for (std::int64_t e = 0; e < campo->entradas; ++e) {
+        if (campo->fin() <= desde) continue;
+        const std::uint64_t primera =
+            desde > campo->offset ? (desde - campo->offset + campo->ancho - 1) / campo->ancho : 0;
+        const std::int64_t no_nulas = con_defecto_no_nulo(*campo);
+        for (auto e = static_cast<std::int64_t>(primera); e < campo->entradas; ++e) {
             const std::uint64_t offset = offset_de(*campo, e);
-            if (offset < desde) continue;
+            // The rest of the field is zeros past the held bytes, which nothing written here moves: a
+            // short file's twenty thousand levels are not walked one by one.
+            if (!log && !campo->texto && e >= no_nulas && offset >= buffer.head().size()) break;
             if (log && e < campo->etiquetadas) {
                 std::string linea = campo->etiqueta;
                 if (campo->entradas > 1) linea += std::to_string(campo->primera + e);

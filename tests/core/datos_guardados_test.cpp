@@ -1,7 +1,6 @@
 // The save record: a new file's bytes and debug lines, every accessor's offset and width, the access
 // rule (reads never save), interrupted saves, and files that are short or hold a name without a NUL.
 #include "core/datos_guardados.h"
-#include "support/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +12,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/carpeta_temporal.h"
 
 namespace {
 
@@ -408,6 +409,25 @@ TEST(DatosGuardados, ShortFileReadsDefaultsPastItsEndAndIsMadeWholeByAWrite) {
             EXPECT_EQ(d.Skin(1), 1);
         });
         EXPECT_FALSE(log.contains("shorter than its record"));
+    }
+}
+
+// A new file cut anywhere and made whole again by a write is the new file byte for byte: every
+// default past the cut is back, whatever the field it falls in (the cuts land before, inside and
+// after the levels, the boosters' stock, the skins and the missions).
+TEST(DatosGuardados, ANewFileCutAndMadeWholeIsTheNewFileAgain) {
+    Fixture nuevo;
+    const rt::ByteBuffer completo = nuevo.guardado();
+    for (std::uint64_t largo : {0, 1, 33, 54, 56, 20060, 20070, 20148, 20300, 20517, 21000}) {
+        SCOPED_TRACE(largo);
+        rt::ByteBuffer corto = completo;
+        corto.resize(largo);
+        rt::MemoryStorage storage;
+        storage.put(kArchivo, corto);
+        rt::DebugLog log;
+        ArchivoDatosGuardados archivo(storage, log);
+        archivo.modificar(&DatosGuardados::set_Tutorial, 0);
+        EXPECT_TRUE(*storage.file(kArchivo) == completo);
     }
 }
 
