@@ -37,9 +37,7 @@ void leer_todo(const DatosGuardados& d) {
     for (int f = 0; f < 5; ++f) suma = suma + d.MisionActual(f);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+std::uint64_t probar(const std::uint8_t* data, std::size_t size) {
     // The boot room's objects are created at the start: the boot's reads, the repair, the login's.
     fuzz::JuegoFuzz j(rt::ByteBuffer(std::vector<std::uint8_t>(data, data + size), size));
     juego::EstadoGlobal& g = j.estado();
@@ -77,5 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (j.almacen().saves() > 0 && guardado->size() < ArchivoDatosGuardados::kTamanoRegistro) std::abort();
     if (j.almacen().saves() == 0 && guardado->size() != size) std::abort();
     j.archivo().leer(leer_todo);
-    return 0;
+    return j.huella();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz::probar_entrada(probar, data, size);
 }

@@ -1,6 +1,7 @@
 // A whole game for one fuzz input: the real rooms and assets, headless, with the save folder in
 // memory, fake sound and a scripted HTTP client. Made afresh for each input, so no input sees what
-// an earlier one left; only the asset catalogue is read once per process.
+// an earlier one left; only the asset catalogue is read once per process, and the game only reads
+// it.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/datos_guardados.h"
 #include "core/juego.h"
 #include "runtime/assets.h"
 #include "runtime/audio_fake.h"
+#include "runtime/clock.h"
 #include "runtime/http.h"
 #include "runtime/log.h"
 #include "runtime/room.h"
@@ -22,9 +25,10 @@
 
 namespace fuzz {
 
-// The generated assets' catalogue, as the game loads it at its start.
-inline const rt::Assets& recursos() {
-    static const rt::Assets catalogo = [] {
+// The generated assets' catalogue, as the game loads it at its start. Each game borrows it for its
+// life, swapped in and back out: copying it for each input took a tenth of the input's time.
+inline rt::Assets& recursos() {
+    static rt::Assets catalogo = [] {
         rt::Assets a;
         if (auto error = a.load_file(std::string(RUNNER_FUZZ_ASSET_DIR) + "/manifest.txt")) {
             std::fprintf(stderr, "fuzz: %s\n", error->c_str());
@@ -61,7 +65,9 @@ class JuegoFuzz {
     // once, as at its start.
     explicit JuegoFuzz(std::optional<rt::ByteBuffer> archivo, std::string primera_sala = "rm_arranque")
         : juego_(servicios(archivo), configuracion(primera_sala)) {
-        juego_.engine().assets() = recursos();
+        // Two games at once would share it; the targets make one at a time.
+        if (recursos().sprites().empty()) std::abort();
+        std::swap(juego_.engine().assets(), recursos());
         if (primera_sala == kSalaVacia) {
             rt::RoomDef vacia;
             vacia.name = kSalaVacia;
@@ -70,12 +76,42 @@ class JuegoFuzz {
         juego_.arrancar();
     }
 
+    ~JuegoFuzz() { std::swap(juego_.engine().assets(), recursos()); }
+    JuegoFuzz(const JuegoFuzz&) = delete;
+    JuegoFuzz& operator=(const JuegoFuzz&) = delete;
+
     juego::Juego& juego() { return juego_; }
     rt::Engine& engine() { return juego_.engine(); }
     juego::EstadoGlobal& estado() { return juego_.estado(); }
     rt::MemoryStorage& almacen() { return almacen_; }
     rt::FakeHttpClient& http() { return http_; }
     juego::ArchivoDatosGuardados archivo() { return {almacen_, engine().log()}; }
+
+    // What the game did, in one number: the save file and its loads and saves, the log, the
+    // requests sent, the room and its instances. The same input must give the same every time.
+    std::uint64_t huella() {
+        std::uint64_t h = 14695981039346656037ull;
+        auto mezclar = [&h](std::string_view bytes) {
+            for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+            h = (h ^ 0x100) * 1099511628211ull;  // ends each piece: "ab"+"c" is not "a"+"bc"
+        };
+        auto mezclar_numero = [&](std::uint64_t n) { mezclar(std::to_string(n)); };
+        const rt::ByteBuffer* guardado = almacen_.file(juego::ArchivoDatosGuardados::kNombreArchivo);
+        mezclar_numero(guardado ? guardado->fingerprint() : 0);
+        mezclar_numero(std::uint64_t(almacen_.loads()));
+        mezclar_numero(std::uint64_t(almacen_.saves()));
+        rt::Engine& e = engine();
+        for (const std::string& linea : e.log().lines()) mezclar(linea);
+        for (const auto& enviado : http_.sent()) {
+            mezclar(enviado.url);
+            mezclar(enviado.body);
+            mezclar_numero(enviado.frame);
+        }
+        mezclar(e.room_name());
+        mezclar_numero(e.instance_count());
+        mezclar_numero(e.frame());
+        return h;
+    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) juego_.paso();
@@ -90,6 +126,7 @@ class JuegoFuzz {
         s.storage = &almacen_;
         s.audio = &audio_;
         s.http = &http_;
+        s.clock = &reloj_;  // the same date at every input
         return s;
     }
     static juego::Configuracion configuracion(std::string primera_sala) {
@@ -104,7 +141,22 @@ class JuegoFuzz {
     rt::MemoryStorage almacen_;
     rt::FakeAudio audio_;
     rt::FakeHttpClient http_;
+    rt::ManualClock reloj_;
     juego::Juego juego_;
 };
+
+// Runs one input through `probar`, which makes its game and returns the game's huella(). With
+// FUZZ_REPETIR set in the environment each input runs twice and the two must agree: a replay of a
+// corpus that way shows that no input sees what an earlier one left behind.
+template <class F>
+int probar_entrada(F&& probar, const std::uint8_t* data, std::size_t size) {
+    static const bool repetir = std::getenv("FUZZ_REPETIR") != nullptr;
+    const std::uint64_t primera = probar(data, size);
+    if (repetir && probar(data, size) != primera) {
+        std::fprintf(stderr, "fuzz: the same input ended differently the second time\n");
+        std::abort();
+    }
+    return 0;
+}
 
 }  // namespace fuzz

@@ -30,9 +30,7 @@ void responder(fuzz::JuegoFuzz& j, bool fallo, const std::string& texto, int fra
     j.frames(frames);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+std::uint64_t probar(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int cartero = data[0] % 8 % kCarteros;
     const bool fallo = (data[0] & 8) != 0;
@@ -88,5 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    return 0;
+    return j.huella();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz::probar_entrada(probar, data, size);
 }
