@@ -51,6 +51,12 @@ inline const rt::ByteBuffer& archivo_nuevo() {
     return nuevo;
 }
 
+// FUZZ_REPETIR set in the environment: each input runs twice (see probar_entrada).
+inline bool repetir() {
+    static const bool r = std::getenv("FUZZ_REPETIR") != nullptr;
+    return r;
+}
+
 // An instance for the game's free functions that act on behalf of one.
 class Actor : public rt::Instance {
     RT_KIND(Actor, rt::Instance)
@@ -89,7 +95,9 @@ class JuegoFuzz {
 
     // What the game did, in one number: the save file and its loads and saves, the log, the
     // requests sent, the room and its instances. The same input must give the same every time.
+    // Only worked out when it is compared: hashing the log and the file cost a tenth of an input.
     std::uint64_t huella() {
+        if (!repetir()) return 0;
         std::uint64_t h = 14695981039346656037ull;
         auto mezclar = [&h](std::string_view bytes) {
             for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -150,9 +158,8 @@ class JuegoFuzz {
 // corpus that way shows that no input sees what an earlier one left behind.
 template <class F>
 int probar_entrada(F&& probar, const std::uint8_t* data, std::size_t size) {
-    static const bool repetir = std::getenv("FUZZ_REPETIR") != nullptr;
     const std::uint64_t primera = probar(data, size);
-    if (repetir && probar(data, size) != primera) {
+    if (repetir() && probar(data, size) != primera) {
         std::fprintf(stderr, "fuzz: the same input ended differently the second time\n");
         std::abort();
     }
